@@ -1,0 +1,16 @@
+// What the tools ask of the file system besides reading and writing.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// True when anything exists under the path (a folder, a device, a dangling
+// link too): a test of existence only, nothing is opened.
+bool path_exists(const std::string& path);
+
+// True when both paths exist and name the same file (same device and inode),
+// whatever names, links or folders lead to it.
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace platform

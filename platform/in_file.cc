@@ -1,0 +1,141 @@
+#include "in_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+constexpr size_t kBlock = 256 * 1024;
+constexpr char kEndOfText = 0x1A;
+}  // namespace
+
+InFile::~InFile() { close(); }
+
+bool InFile::open(const std::string& path) {
+  close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  buf_.resize(kBlock);
+  pos_ = end_ = 0;
+  file_offset_ = 0;
+  at_eof_ = stopped_ = failed_ = false;
+  return true;
+}
+
+void InFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool InFile::fill() {
+  if (at_eof_ || fd_ < 0) return false;
+  if (pos_ > 0) {  // keep the unread tail, at the front
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    file_offset_ += static_cast<int64_t>(pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    at_eof_ = true;
+    return false;
+  }
+}
+
+std::string_view InFile::read_line(size_t max_chars) {
+  if (stopped_ || max_chars == 0) return {};
+  // Fast path: the whole line is buffered, ends in LF or CR LF, holds no other
+  // CR and no 0x1A, and fits the limit. The line is returned in place.
+  const char* start = buf_.data() + pos_;
+  size_t avail = end_ - pos_;
+  size_t window = max_chars < avail - 1 ? max_chars + 1 : avail;
+  if (avail > 0) {
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (lf) {
+      size_t len = static_cast<size_t>(lf - start);  // before the LF
+      const char* cr = static_cast<const char*>(std::memchr(start, '\r', len));
+      if (!std::memchr(start, kEndOfText, len)) {
+        if (!cr && len + 1 <= max_chars) {
+          pos_ += len + 1;
+          return {start, len + 1};
+        }
+        if (cr == lf - 1 && len <= max_chars) {
+          buf_[pos_ + len - 1] = '\n';
+          pos_ += len + 1;
+          return {start, len};
+        }
+      }
+    }
+  }
+  return read_line_slow(max_chars);
+}
+
+// Byte by byte into line_, over block boundaries and dropped CRs. The raw
+// position advances over every byte consumed, CRs included.
+std::string_view InFile::read_line_slow(size_t max_chars) {
+  line_.clear();
+  for (;;) {
+    if (pos_ == end_ && !fill()) break;
+    char c = buf_[pos_];
+    if (c == kEndOfText) {
+      stopped_ = true;
+      break;
+    }
+    ++pos_;
+    if (c == '\r') continue;
+    line_.push_back(c);
+    if (c == '\n' || line_.size() == max_chars) break;
+  }
+  return line_;
+}
+
+size_t InFile::read_block(char* dst, size_t n) {
+  size_t got = 0;
+  if (pos_ < end_) {  // bytes already buffered come first
+    got = std::min(n, end_ - pos_);
+    std::memcpy(dst, buf_.data() + pos_, got);
+    pos_ += got;
+    if (got == n) return got;
+  }
+  while (got < n && !at_eof_ && fd_ >= 0) {
+    ssize_t r = ::read(fd_, dst + got, n - got);
+    if (r > 0) {
+      got += static_cast<size_t>(r);
+      file_offset_ += r;
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) failed_ = true;
+    at_eof_ = true;
+  }
+  return got;
+}
+
+bool InFile::seek(int64_t offset) {
+  if (fd_ < 0 || offset < 0) return false;
+  if (::lseek(fd_, offset, SEEK_SET) < 0) {
+    failed_ = true;
+    return false;
+  }
+  file_offset_ = offset;
+  pos_ = end_ = 0;
+  at_eof_ = stopped_ = false;
+  return true;
+}
+
+}  // namespace platform

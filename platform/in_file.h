@@ -1,0 +1,65 @@
+// Input files, read in large blocks.
+//
+// Text reading behaves like the text-mode streams the file formats were made
+// for: every CR byte is dropped, a 0x1A byte ends the input, and a line is
+// handed out with its LF, at most `max_chars` characters per read, so a
+// longer line arrives in pieces exactly as a fixed line buffer would take it.
+// Positions are raw byte offsets in the file, good for seeking back to a line.
+// Binary reading passes bytes unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class InFile {
+ public:
+  static constexpr size_t kNoLimit = SIZE_MAX;
+
+  InFile() = default;
+  ~InFile();
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+
+  // Opens a file for reading. Fails (false) when the path does not open or
+  // names a folder: a folder reads as nothing, which must never pass for an
+  // empty input.
+  bool open(const std::string& path);
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+
+  // The next text line, LF included when the line has one: at most
+  // max_chars characters (CRs not counted, since they are dropped). Empty at
+  // the end of the input. The view stays valid until the next read or seek.
+  std::string_view read_line(size_t max_chars = kNoLimit);
+
+  // Up to n raw bytes into dst; 0 at the end of the file.
+  size_t read_block(char* dst, size_t n);
+
+  // Raw byte offset of the next byte a read would consume.
+  int64_t tell() const { return file_offset_ + static_cast<int64_t>(pos_); }
+  bool seek(int64_t offset);
+
+  // True once a read failed (as opposed to reaching the end).
+  bool failed() const { return failed_; }
+
+ private:
+  bool fill();  // reads more after end_, keeping [pos_, end_); false at EOF
+  std::string_view read_line_slow(size_t max_chars);
+
+  int fd_ = -1;
+  std::vector<char> buf_;
+  std::string line_;  // a line that could not be handed out in place
+  size_t pos_ = 0;           // next unread byte in buf_
+  size_t end_ = 0;           // bytes valid in buf_
+  int64_t file_offset_ = 0;  // file offset of buf_[0]
+  bool at_eof_ = false;      // the file has no more bytes
+  bool stopped_ = false;     // a 0x1A byte ended the text
+  bool failed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/in_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::string> lines_of(const std::string& bytes, size_t max_chars) {
+  TempDir dir;
+  dir.write("f", bytes);
+  platform::InFile in;
+  EXPECT_TRUE(in.open(dir.file("f")));
+  std::vector<std::string> lines;
+  for (std::string_view l; !(l = in.read_line(max_chars)).empty();) lines.emplace_back(l);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(InFile, TextLinesDropCrAndStopAtEndOfText) {
+  struct Case {
+    std::string bytes;
+    size_t max;
+    Lines want;
+  } cases[] = {
+      {"ab\r\ncd\n", 255, {"ab\n", "cd\n"}},
+      {"ab\r\r\ncd", 255, {"ab\n", "cd"}},             // every CR goes, a last line may lack LF
+      {"a\rb\n", 255, {"ab\n"}},                       // CR inside a line too
+      {"ab\n\x1A" "cd\n", 255, {"ab\n"}},              // 0x1A ends the input
+      {"ab\x1A" "cd\n", 255, {"ab"}},
+      {"abcdef\n", 4, {"abcd", "ef\n"}},               // a long line comes in pieces
+      {"abc\r\n", 3, {"abc", "\n"}},                   // CRs do not count against the limit
+      {"abc\n", 3, {"abc", "\n"}},
+      {"\n\r\n", 255, {"\n", "\n"}},
+      {"", 255, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes, c.max), c.want) << c.bytes;
+}
+
+TEST(InFile, LinesAcrossBlockBoundariesAndUnlimitedLength) {
+  std::string long_line(600000, 'x');
+  std::string bytes;
+  for (int i = 0; i < 30000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  bytes += long_line + "\r\n";
+  Lines got = lines_of(bytes, platform::InFile::kNoLimit);
+  ASSERT_EQ(got.size(), 30001u);
+  EXPECT_EQ(got[29999], "line 29999\n");
+  EXPECT_EQ(got[30000], long_line + "\n");
+}
+
+TEST(InFile, TellGivesRawOffsetsToSeekBackTo) {
+  TempDir dir;
+  dir.write("f", "one\r\ntwo\r\nthree\r\n");
+  platform::InFile in;
+  ASSERT_TRUE(in.open(dir.file("f")));
+  EXPECT_EQ(in.read_line(99), "one\n");
+  int64_t at_two = in.tell();
+  EXPECT_EQ(at_two, 5);
+  EXPECT_EQ(in.read_line(99), "two\n");
+  EXPECT_EQ(in.read_line(99), "three\n");
+  EXPECT_EQ(in.read_line(99), "");
+  ASSERT_TRUE(in.seek(at_two));
+  EXPECT_EQ(in.read_line(99), "two\n");
+}
+
+TEST(InFile, FoldersDoNotOpenAndBinaryPassesBytes) {
+  TempDir dir;
+  platform::InFile in;
+  EXPECT_FALSE(in.open(dir.path()));
+  EXPECT_FALSE(in.open(dir.file("missing")));
+  std::string bytes("a\r\n\x1A\0z", 6);
+  dir.write("b", bytes);
+  ASSERT_TRUE(in.open(dir.file("b")));
+  char buf[16];
+  EXPECT_EQ(std::string(buf, in.read_block(buf, sizeof buf)), bytes);
+  EXPECT_EQ(in.read_block(buf, sizeof buf), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Output files and standard output, written in large blocks.
+//
+// Text written with put_text or put_line gets CR LF line ends, on files and
+// on standard output alike; put_raw and put_fill pass bytes unchanged (binary
+// images). A failed or short write is remembered, so that a full disk is
+// reported as a failure and never as success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class OutFile {
+ public:
+  OutFile() = default;
+  ~OutFile();  // flushes; a caller that cares about errors calls close()
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  // Creates or truncates a file for writing. False when it does not open.
+  bool open(const std::string& path);
+  // Writes to an already open descriptor (standard output), never closing it.
+  void attach(int fd);
+  bool is_open() const { return fd_ >= 0; }
+
+  // Text: every LF becomes CR LF.
+  void put_text(std::string_view s);
+  // Text: s (which holds no LF) and then a line end.
+  void put_line(std::string_view s);
+  // Binary: bytes as they are.
+  void put_raw(const char* p, size_t n);
+  // Binary: count copies of one byte, written in blocks.
+  void put_fill(unsigned char byte, uint64_t count);
+
+  // Space for n bytes written directly into the buffer, then commit(n) of
+  // what was used; n must not exceed kReserveMax.
+  static constexpr size_t kReserveMax = 4096;
+  char* reserve(size_t n) {
+    if (buf_.size() - used_ < n) flush();
+    return buf_.data() + used_;
+  }
+  void commit(size_t n) { used_ += n; }
+
+  bool flush();           // false once any write has failed
+  bool close();           // flush and close; false if anything failed
+  bool failed() const { return failed_; }
+
+ private:
+  void write_all(const char* p, size_t n);
+
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  std::vector<char> buf_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace platform

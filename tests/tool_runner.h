@@ -1,0 +1,48 @@
+// Black-box test support: run a built program in a temporary folder and
+// capture its exit status and the exact bytes of its standard output and
+// standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+  int status = -1;   // exit status, or 128 + signal number
+  std::string out;   // standard output, bytes as written
+  std::string err;   // standard error, bytes as written
+};
+
+// Runs program with args in folder cwd. stdin is empty. When fsize_limit is
+// above 0, RLIMIT_FSIZE is set to it and SIGXFSZ ignored in the child, so
+// that writes past the limit fail with EFBIG.
+RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& cwd, long fsize_limit = 0);
+
+// A fresh folder removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;  // the file's bytes
+  bool exists(const std::string& name) const;
+  std::vector<std::string> list() const;  // names in the folder, sorted
+
+ private:
+  std::string path_;
+};
+
+// Shift_JIS bytes of a UTF-8 text, for expected console output.
+std::string sjis(const std::string& utf8);
+
+// Text with every LF written as CR LF, as the tools write it.
+std::string crlf(const std::string& text);
+
+}  // namespace testing_support
