@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test demo install clean
+.PHONY: all configure test demo install clean bench fuzz package
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,3 +23,15 @@ install: all
 
 clean:
 	rm -rf $(BUILD)
+
+# Speed and memory against objcopy and srec_cat; prints one table.
+bench:
+	@BUILD=$(BUILD) sh bench/run.sh
+
+# Every fuzz target for a bounded time (FUZZ_SECONDS each).
+fuzz:
+	@sh fuzz/run.sh
+
+# A Debian package of both tools.
+package: all
+	cd $(BUILD) && cpack -G DEB
