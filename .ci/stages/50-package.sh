@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Build the Debian package, install it with dpkg, run both installed tools on
+# an example, and remove the package again.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+BUILD=${BUILD:-build}
+make package BUILD="$BUILD"
+deb=$(ls -t "$BUILD"/tessvar_*.deb | head -n 1)
+echo "package: $deb"
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+
+if [ "$(id -u)" != 0 ] || ! command -v dpkg >/dev/null; then
+  echo "not root or no dpkg: package built, install step skipped"
+  exit 0
+fi
+
+work=$(mktemp -d)
+cleanup() {
+  dpkg -r tessvar >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+dpkg -i "$deb"
+dpkg -s tessvar | sed -n '/^Package/p;/^Version/p;/^Depends/p'
+
+cp examples/firmware.hex examples/firmware.mot "$work"/
+cd "$work"
+/usr/bin/morbel firmware.hex -IS out.mot > /dev/null
+/usr/bin/morbel firmware.mot -SB out.bin,00 > /dev/null
+/usr/bin/morbel firmware.hex -IB ref.bin,00 > /dev/null
+cmp out.bin ref.bin
+test "$(head -c 4 out.mot)" = "S113"
+printf 'PC start 0\n:0100000000FF\n:00000001FF\n' > start.obj
+/usr/bin/quor demo.lib +start.obj > /dev/null
+/usr/bin/quor demo.lib > listing.txt
+grep -q 'start 0' listing.txt
+test -f /usr/share/man/man1/morbel.1 || test -f /usr/share/man/man1/morbel.1.gz
+test -f /usr/share/man/man1/quor.1 || test -f /usr/share/man/man1/quor.1.gz
+if command -v man >/dev/null; then man -l /usr/share/man/man1/morbel.1* > /dev/null; fi
+cd /
+
+dpkg -r tessvar
+if dpkg -s tessvar >/dev/null 2>&1 && dpkg -s tessvar | grep -q '^Status: install'; then
+  echo "package still installed" >&2
+  exit 1
+fi
+for f in /usr/bin/morbel /usr/bin/quor /usr/share/man/man1/morbel.1 /usr/share/man/man1/quor.1; do
+  if [ -e "$f" ] || [ -e "$f.gz" ]; then
+    echo "left behind after removal: $f" >&2
+    exit 1
+  fi
+done
+echo "package stage passed"
