@@ -1,1 +1,145 @@
-int main() { return 1; }
+// morbel: converts program images between Intel HEX, Motorola S-record and
+// binary, shifts their addresses, and reshapes HEX and S-record files.
+//
+// The entry checks the command line, chooses one mode, prints the start and
+// end messages and turns the mode's result into the exit status.
+
+#include <cstring>
+#include <string>
+
+#include "convert_format.h"
+#include "hex_field.h"
+#include "platform/console.h"
+#include "platform/fs.h"
+#include "reformat_records.h"
+#include "shift_addresses.h"
+
+namespace {
+
+using platform::say;
+
+constexpr const char* kBanner = "Tessvar Version 3.10 Copyright (C) 2026 the Tessvar developers";
+
+void print_usage() {
+  say("%s\n\n", kBanner);
+  say("アドレス変更処理\n");
+  say("  (1)morbel infile +xxxxx outfile\n");
+  say("  (2)morbel infile -xxxxx outfile\n");
+  say("      infile  : Intel HEX or ﾓﾄﾛｰﾗ S\n");
+  say("      +xxxxx  : 左記アドレスを加算する(16進)\n");
+  say("      -xxxxx  : 左記アドレスを減算する(16進)\n");
+  say("      outfile : 出力ファイル名(省略時は画面出力)\n");
+  say("フォーマット変換処理\n");
+  say("  (3)morbel infile option outfile[,xx]\n");
+  say("      infile  : Intel HEX or ﾓﾄﾛｰﾗ S or Binary\n");
+  say("      option                          option\n");
+  say("       -IS : Intel HEX -> ﾓﾄﾛｰﾗ S      -IB : Intel HEX -> Binary \n");
+  say("       -SI : ﾓﾄﾛｰﾗ S   -> Intel HEX    -SB : ﾓﾄﾛｰﾗ S   -> Binary \n");
+  say("       -BI : Binary    -> Intel HEX    -BS : Binary    -> ﾓﾄﾛｰﾗ S\n");
+  say("      outfile : 各種ファイル(省略時はBinary以外は画面出力)\n");
+  say("      ,xx     : Binary時の未使用領域コード(16進,通常はff)\n");
+  say("フォーマット整形処理\n");
+  say("  (4)morbel infile -F outfile\n");
+  say("      infile  : Intel HEX or ﾓﾄﾛｰﾗ S\n");
+  say("      outfile : 出力ファイル名(省略時は画面出力)\n");
+}
+
+struct conversion_option {
+  const char* text;
+  format_kind in_kind;
+  format_kind out_kind;
+};
+
+constexpr conversion_option kConversions[] = {
+    {"-IS", FMT_IHEX, FMT_SREC},   {"-IB", FMT_IHEX, FMT_BINARY},
+    {"-SI", FMT_SREC, FMT_IHEX},   {"-SB", FMT_SREC, FMT_BINARY},
+    {"-BI", FMT_BINARY, FMT_IHEX}, {"-BS", FMT_BINARY, FMT_SREC},
+};
+
+// The output names the input: by its name as typed, or by another name,
+// link or path that leads to the same file (writing would destroy the input).
+bool names_input(const std::string& input, const std::string& output) {
+  return output == input || platform::same_file(input, output);
+}
+
+std::string upper_cased(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+int end_of_mode(int result) {
+  say(result == 0 ? "Convert end!!!\n\n" : "Convert error end!!!\n\n");
+  return result == 0 ? 0 : 1;
+}
+
+int run_conversion(const conversion_option& conv, const std::string& input, out_name output) {
+  if (conv.out_kind == FMT_BINARY) {
+    if (!output) {
+      say("出力ファイル名を指定して下さい\n");
+      return 1;
+    }
+    size_t comma = output->find(',');
+    if (comma != std::string::npos) {
+      uint32_t fill;
+      if (scan_hex(std::string_view(*output).substr(comma + 1), &fill)) binary_fill = fill;
+      output->resize(comma);
+      if (names_input(input, *output)) {
+        say("入出力ファイル名が同一です\n");
+        return 1;
+      }
+    }
+  } else if (output && output->find(',') != std::string::npos) {
+    say("出力ファイル名が間違っています\n");
+    return 1;
+  }
+  say("Convert start(format change)!!!\n");
+  return end_of_mode(convert_format(conv.in_kind, conv.out_kind, input, output));
+}
+
+int run_shift(const std::string& option, const std::string& input, const out_name& output) {
+  uint32_t number = 0;
+  if (option.size() < 2 || !scan_hex(std::string_view(option).substr(1), &number)) number = 0;
+  if (number == 0) {
+    print_usage();
+    return 1;
+  }
+  say("Convert start(address change)!!!\n");
+  uint32_t offset = option[0] == '-' ? 0u - number : number;
+  return end_of_mode(shift_addresses(input, offset, output));
+}
+
+int run(int argc, char** argv) {
+  if (argc != 3 && argc != 4) {
+    print_usage();
+    return 1;
+  }
+  std::string input = argv[1];
+  out_name output;
+  if (argc == 4) output = argv[3];
+  if (!platform::path_exists(input)) {
+    say("ファイルが有りません [%s]\n", input.c_str());
+    return 1;
+  }
+  if (output && names_input(input, *output)) {
+    say("入出力ファイル名が同一です\n");
+    return 1;
+  }
+  std::string option = upper_cased(argv[2]);
+  for (const auto& conv : kConversions)
+    if (option == conv.text) return run_conversion(conv, input, output);
+  if (option == "-F") {
+    say("Convert start!!!\n");
+    return end_of_mode(reformat_records(input, output));
+  }
+  return run_shift(option, input, output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = run(argc, argv);
+  // Output to the console that did not arrive is a failure too.
+  if (!platform::console_flush()) status = 1;
+  return status;
+}

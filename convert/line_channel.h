@@ -1,0 +1,43 @@
+// The state of one output channel of a record writer, and hexadecimal text.
+//
+// A channel holds the one record still being filled; its byte count and
+// checksum are written when the record is complete. The byte sum is kept as
+// bytes are added, so completing a record never rereads its text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int WRITER_CHANNELS = 3;
+
+struct line_channel {
+  std::array<char, 90> line{};  // the pending record; longest is 46 characters
+  size_t length = 0;            // characters in line; 0 when none is pending
+  uint32_t base = 0;            // start of the current 64 KiB window
+  uint32_t last_address = 0;    // address of the byte added last
+  bool first_use = true;
+  int record_type = 1;          // S-records only: S1, S2 or S3
+  unsigned sum = 0;             // sum of the record's bytes, count excluded
+};
+
+// Upper-case hexadecimal digit pairs, one per byte value.
+struct hex_pair_table {
+  std::array<std::array<char, 2>, 256> pair{};
+  constexpr hex_pair_table() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    for (int v = 0; v < 256; ++v) pair[v] = {digits[v >> 4], digits[v & 15]};
+  }
+};
+inline constexpr hex_pair_table kHexPairs;
+
+// Appends value as two digits at line[at].
+inline void put_hex_byte(char* at, uint8_t value) {
+  at[0] = kHexPairs.pair[value][0];
+  at[1] = kHexPairs.pair[value][1];
+}
+
+// Appends the low `digits` hexadecimal digits of value at line[at].
+inline void put_hex_number(char* at, uint32_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) at[i] = "0123456789ABCDEF"[value & 15];
+}

@@ -1,0 +1,7 @@
+// The output name a mode is given: none means the console.
+#pragma once
+
+#include <optional>
+#include <string>
+
+using out_name = std::optional<std::string>;
