@@ -1,0 +1,149 @@
+#include "key_table.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/sjis.h"
+
+namespace {
+
+// Captures what is written to standard error (descriptor 2) while alive.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()), saved_(dup(2)) { dup2(fileno(file_), 2); }
+  ~StderrCapture() { restore(); }
+  std::string text() {
+    restore();
+    std::string s;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) s += static_cast<char>(c);
+    return s;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  FILE* file_;
+  int saved_;
+};
+
+class KeyTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { key_table_reset(); }
+  void TearDown() override { key_table_reset(); }
+};
+
+std::string lib_key(const std::string& name) { return name + KEY_KIND_LIB_FUNCTION; }
+
+// "f" and a number (appended, which keeps GCC 12 from a false -Wrestrict).
+std::string numbered(int i) {
+  std::string s = "f";
+  s += std::to_string(i);
+  return s;
+}
+
+TEST_F(KeyTableTest, EmptyTableFindsNothing) {
+  EXPECT_EQ(-1, lib_name_find("main"));
+  EXPECT_EQ(-1, key_find(lib_key("main"), nullptr, KEY_FIND_PRESENCE));
+  EXPECT_EQ(0, key_find(lib_key("main"), nullptr, KEY_FIND_RANK));
+}
+
+TEST_F(KeyTableTest, NamesAreCaseSensitive) {
+  ASSERT_EQ(0, lib_name_register("main"));
+  EXPECT_EQ(0, lib_name_find("main"));
+  EXPECT_EQ(-1, lib_name_find("Main"));
+  EXPECT_EQ(-1, lib_name_find("mai"));
+  EXPECT_EQ(-1, lib_name_find("mainx"));
+}
+
+TEST_F(KeyTableTest, SecondRegistrationIsRefusedOnStandardError) {
+  ASSERT_EQ(0, lib_name_register("main"));
+  StderrCapture err;
+  EXPECT_EQ(-1, lib_name_register("main"));
+  EXPECT_EQ(platform::to_sjis("２重定義 [main]\r\n"), err.text());
+  EXPECT_EQ(1, key_count);
+}
+
+TEST_F(KeyTableTest, RowsStayInAscendingOrder) {
+  for (const char* name : {"c", "b", "a"}) ASSERT_EQ(0, lib_name_register(name));
+  ASSERT_EQ(3, key_count);
+  EXPECT_EQ(lib_key("a"), key_table[0].key);
+  EXPECT_EQ(lib_key("b"), key_table[1].key);
+  EXPECT_EQ(lib_key("c"), key_table[2].key);
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(0, lib_name_find(name)) << name;
+}
+
+TEST_F(KeyTableTest, RankCountsTheRowsBelowTheKey) {
+  ASSERT_EQ(0, lib_name_register("a"));
+  ASSERT_EQ(0, lib_name_register("c"));
+  struct Case {
+    const char* name;
+    int rank;
+  } cases[] = {
+      {"a", 0},  // found in row 1
+      {"b", 1},  // would go between a and c
+      {"c", 1},  // found in row 2
+      {"d", 2},  // after every row
+      {"", 0},   // the bare kind character sorts before every name
+      {"ab", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.rank, key_find(lib_key(c.name), nullptr, KEY_FIND_RANK)) << c.name;
+  }
+}
+
+TEST_F(KeyTableTest, FindGivesTheRowWhenAsked) {
+  ASSERT_EQ(0, lib_name_register("beep"));
+  key_entry* found = nullptr;
+  EXPECT_EQ(0, key_find(lib_key("beep"), &found, KEY_FIND_PRESENCE));
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(lib_key("beep"), found->key);
+}
+
+TEST_F(KeyTableTest, ShiftJisNamesSortAfterAscii) {
+  const std::string kanji = platform::to_sjis("ライブラリ");
+  ASSERT_EQ(0, lib_name_register(kanji));
+  ASSERT_EQ(0, lib_name_register("zeta"));
+  EXPECT_EQ(0, lib_name_find(kanji));
+  EXPECT_EQ(0, lib_name_find("zeta"));
+  EXPECT_EQ(lib_key("zeta"), key_table[0].key);
+  EXPECT_EQ(lib_key(kanji), key_table[1].key);
+}
+
+TEST_F(KeyTableTest, HoldsFourThousandNamesAndRefusesMore) {
+  // Registered in descending order, so every insertion moves every row.
+  for (int i = KEY_TABLE_MAX - 1; i >= 0; --i) {
+    ASSERT_EQ(0, lib_name_register(numbered(i))) << i;
+  }
+  for (int i = 0; i < KEY_TABLE_MAX; ++i) ASSERT_EQ(0, lib_name_find(numbered(i))) << i;
+  for (int r = 1; r < key_count; ++r) ASSERT_LT(key_table[r - 1].key, key_table[r].key);
+
+  StderrCapture err;
+  EXPECT_EQ(-1, lib_name_register("one_more"));
+  EXPECT_EQ("key table overflow (max:4000)!!!\r\n", err.text());
+  EXPECT_EQ(KEY_TABLE_MAX, key_count);
+  EXPECT_EQ(-1, lib_name_find("one_more"));
+}
+
+TEST_F(KeyTableTest, ResetEmptiesTheTableForTheSameNamesAgain) {
+  for (const char* name : {"main", "wait", "count"}) ASSERT_EQ(0, lib_name_register(name));
+  key_table_reset();
+  EXPECT_EQ(0, key_count);
+  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(-1, lib_name_find(name)) << name;
+  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(0, lib_name_register(name)) << name;
+}
+
+TEST_F(KeyTableTest, LongNamesAreHeldWhole) {
+  const std::string long_name(300, 'n');
+  ASSERT_EQ(0, lib_name_register(long_name));
+  EXPECT_EQ(0, lib_name_find(long_name));
+  EXPECT_EQ(-1, lib_name_find(long_name.substr(0, 96)));
+}
+
+}  // namespace

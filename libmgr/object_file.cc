@@ -1,0 +1,14 @@
+// Opening an object file (see object_file.h).
+#include "object_file.h"
+
+#include "platform/console.h"
+#include "platform/fs.h"
+
+bool open_object(platform::InFile& object, const std::string& object_path,
+                 const std::string& library_path) {
+  if (platform::same_file(object_path, library_path) || !object.open(object_path)) {
+    platform::say("File open error [%s]!!!\n", object_path.c_str());
+    return false;
+  }
+  return true;
+}
