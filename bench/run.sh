@@ -1,0 +1,208 @@
+#!/bin/sh
+# Speed and memory of morbel against GNU objcopy and SRecord's srec_cat.
+#
+# Makes its inputs (deterministic), times every job with morbel, each peer
+# and cp (the I/O floor) in interleaved rounds, checks every output as an
+# address->byte map and prints one table. It asserts no time: exit status 0
+# unless the harness itself cannot run.
+#
+# Environment (all optional):
+#   BUILD       CMake build folder holding convert/morbel (default: build);
+#               configured (Release) and built when needed
+#   MORBEL      a morbel binary to use instead (nothing is built then)
+#   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
+#               memory run)
+#   BENCH_RUNS  timed rounds (default 3, or 1 from 512 MiB up)
+#   BENCH_DIR   where inputs and outputs go (default bench/out)
+#   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse)
+#   BENCH_TOOLS tools to run (default: morbel objcopy srec_cat)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+BUILD=${BUILD:-build}
+case $BUILD in /*) build=$BUILD ;; *) build=$root/$BUILD ;; esac
+mb=${BENCH_MB:-64}
+if [ "$mb" -ge 512 ]; then runs=${BENCH_RUNS:-1}; else runs=${BENCH_RUNS:-3}; fi
+dir=${BENCH_DIR:-$here/out}
+jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse"}
+tools=${BENCH_TOOLS:-"morbel objcopy srec_cat"}
+
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+log=$dir/stderr.log
+: >"$log"
+note() { printf '%s\n' "bench: $*" >&2; }
+
+# --- the helper program ---------------------------------------------------
+bt=$dir/benchtool
+if [ ! -x "$bt" ] || [ "$here/benchtool.cc" -nt "$bt" ]; then
+  ${CXX:-c++} -O2 -std=c++20 -o "$bt" "$here/benchtool.cc"
+fi
+
+# --- morbel ----------------------------------------------------------------
+build_type=
+if [ -n "${MORBEL:-}" ]; then
+  morbel=$MORBEL
+else
+  morbel=$build/convert/morbel
+  {
+    make -C "$root" --no-print-directory BUILD="$build" configure &&
+      cmake --build "$build" --target morbel -j 2
+  } >"$dir/build.log" 2>&1 || note "morbel did not build (see $dir/build.log)"
+  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+  [ "$build_type" = Release ] || note "warning: $build is a '$build_type' build, not Release"
+fi
+case $morbel in */*) ;; *) morbel=$(command -v "$morbel" || echo "$morbel") ;; esac
+
+# --- the peers, installed from Debian's packages when absent -----------------
+apt_updated=
+need() {  # command package
+  command -v "$1" >/dev/null 2>&1 && return 0
+  if [ "$(id -u)" = 0 ]; then sudo=; elif command -v sudo >/dev/null 2>&1; then sudo="sudo -n"; else return 1; fi
+  note "installing $2"
+  if [ -z "$apt_updated" ]; then
+    $sudo apt-get update -qq >/dev/null 2>&1 || true
+    apt_updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$2" >/dev/null 2>&1 || true
+  command -v "$1" >/dev/null 2>&1
+}
+have=
+for t in $tools; do
+  case $t in
+    morbel) [ -x "$morbel" ] && have="$have $t" || note "no morbel at $morbel" ;;
+    objcopy) need objcopy binutils && have="$have $t" || note "objcopy unavailable" ;;
+    srec_cat) need srec_cat srecord && have="$have $t" || note "srec_cat unavailable" ;;
+    *) note "unknown tool $t" ;;
+  esac
+done
+tools=$have
+
+# --- inputs ----------------------------------------------------------------
+in=$dir/in-$mb
+stamp=$(cksum <"$here/benchtool.cc")
+if [ ! -f "$in/stamp" ] || [ "$(cat "$in/stamp")" != "$stamp" ]; then
+  note "generating ${mb} MiB inputs in $in"
+  rm -rf "$in"
+  mkdir -p "$in"
+  "$bt" gen "$in" "$mb"
+  printf '%s\n' "$stamp" >"$in/stamp"
+fi
+size=$((mb * 1048576))
+
+# --- jobs ------------------------------------------------------------------
+# job_info JOB sets: src (input), fmt (output form), expect, flags (check).
+job_info() {
+  flags=
+  case $1 in
+    BI) src=image.bin fmt=ihex expect=image:$size ;;
+    IB) src=image.hex fmt=bin expect=image:$size ;;
+    IS) src=image.hex fmt=srec expect=image:$size ;;
+    SI) src=image.s37 fmt=ihex expect=image:$size ;;
+    BS) src=image.bin fmt=srec expect=image:$size ;;
+    SB) src=image.s37 fmt=bin expect=image:$size ;;
+    shift) src=image.hex fmt=ihex expect=image:$size+1000 ;;
+    F) src=shuffled.hex fmt=ihex expect=image:$size flags=--ascending ;;
+    sparse) src=sparse.hex fmt=bin expect=sparse ;;
+    *) note "unknown job $1"; return 1 ;;
+  esac
+  src=$in/$src
+}
+
+# timed JOB TOOL IN OUT: runs the tool's command for the job; prints
+# "WALL_SECONDS MAXRSS_KIB EXIT_STATUS".
+timed() {
+  i=$3 o=$4
+  case $1:$2 in
+    BI:morbel) set -- "$morbel" "$i" -BI "$o" ;;
+    BI:objcopy) set -- objcopy -I binary -O ihex "$i" "$o" ;;
+    BI:srec_cat) set -- srec_cat "$i" -binary -o "$o" -intel -obs=16 -crlf ;;
+    IB:morbel | sparse:morbel) set -- "$morbel" "$i" -IB "$o" ;;
+    IB:objcopy | sparse:objcopy) set -- objcopy -I ihex -O binary --gap-fill 0xFF "$i" "$o" ;;
+    IB:srec_cat | sparse:srec_cat)
+      set -- srec_cat "$i" -intel -fill 0xFF -over '(' "$i" -intel ')' -o "$o" -binary ;;
+    IS:morbel) set -- "$morbel" "$i" -IS "$o" ;;
+    IS:objcopy) set -- objcopy -I ihex -O srec --srec-len 16 "$i" "$o" ;;
+    IS:srec_cat) set -- srec_cat "$i" -intel -o "$o" -motorola -obs=16 -crlf ;;
+    SI:morbel) set -- "$morbel" "$i" -SI "$o" ;;
+    SI:objcopy) set -- objcopy -I srec -O ihex "$i" "$o" ;;
+    SI:srec_cat) set -- srec_cat "$i" -motorola -o "$o" -intel -obs=16 -crlf ;;
+    BS:morbel) set -- "$morbel" "$i" -BS "$o" ;;
+    BS:objcopy) set -- objcopy -I binary -O srec --srec-len 16 "$i" "$o" ;;
+    BS:srec_cat) set -- srec_cat "$i" -binary -o "$o" -motorola -obs=16 -crlf ;;
+    SB:morbel) set -- "$morbel" "$i" -SB "$o" ;;
+    SB:objcopy) set -- objcopy -I srec -O binary --gap-fill 0xFF "$i" "$o" ;;
+    SB:srec_cat)
+      set -- srec_cat "$i" -motorola -fill 0xFF -over '(' "$i" -motorola ')' -o "$o" -binary ;;
+    shift:morbel) set -- "$morbel" "$i" +1000 "$o" ;;
+    shift:objcopy) set -- objcopy -I ihex -O ihex --change-addresses 0x1000 "$i" "$o" ;;
+    shift:srec_cat) set -- srec_cat "$i" -intel -offset 0x1000 -o "$o" -intel -obs=16 -crlf ;;
+    F:morbel) set -- "$morbel" "$i" -F "$o" ;;
+    F:objcopy) set -- objcopy -I ihex -O ihex "$i" "$o" ;;
+    F:srec_cat) set -- srec_cat "$i" -intel -o "$o" -intel -obs=16 -crlf ;;
+    *:cp) set -- cp "$i" "$o" ;;
+    *) note "no command for $1 with $2"; return 1 ;;
+  esac
+  printf '%s\n' "== $*" >>"$log"
+  "$bt" run "$log" -- "$@"
+}
+
+fsize() { wc -c <"$1" | tr -d ' '; }
+
+results=$dir/results.tsv
+: >"$results"
+printf 'T\tsparse\t1\n' >>"$results"
+rm -f "$dir"/floor.* "$dir"/out.*
+
+round=1
+while [ "$round" -le "$runs" ]; do
+  for job in $jobs; do
+    job_info "$job" || continue
+    note "round $round/$runs: $job"
+    for tool in $tools; do
+      out=$dir/out.$job.$tool.$fmt
+      rm -f "$out"
+      set -- $(timed "$job" "$tool" "$src" "$out" || echo 0 0 127)
+      printf 'R\t%s\t%s\t%s\t%s\t%s\n' "$job" "$tool" "$1" "$2" "$3" >>"$results"
+      if [ "$round" = 1 ]; then
+        if [ -f "$out" ]; then
+          bytes=$(fsize "$out")
+          check=$("$bt" check "$expect" "$fmt" "$out" $flags 2>&1 || true)
+        else
+          bytes=0 check="BAD: no output file"
+        fi
+        printf 'B\t%s\t%s\t%s\n' "$job" "$tool" "$bytes" >>"$results"
+        printf 'C\t%s\t%s\t%s\n' "$job" "$tool" "$check" >>"$results"
+        case $check in ok) ;; *) note "$job $tool: $check" ;; esac
+        # The I/O floor copies the larger of the input and the output.
+        floor=$dir/floor.$job
+        if [ -f "$out" ] && [ "$bytes" -gt "$(fsize "$src")" ] &&
+          { [ ! -f "$floor" ] || [ "$bytes" -gt "$(fsize "$floor")" ]; }; then
+          mv "$out" "$floor"
+        fi
+      fi
+      rm -f "$out"
+    done
+    floor=$dir/floor.$job
+    [ -f "$floor" ] || floor=$src
+    rm -f "$dir/out.cp"
+    set -- $(timed "$job" cp "$floor" "$dir/out.cp" || echo 0 0 127)
+    printf 'R\t%s\tcp\t%s\t%s\t%s\n' "$job" "$1" "$2" "$3" >>"$results"
+    if [ "$round" = 1 ]; then
+      printf 'B\t%s\tcp\t%s\n' "$job" "$(fsize "$floor")" >>"$results"
+    fi
+    rm -f "$dir/out.cp"
+  done
+  round=$((round + 1))
+done
+rm -f "$dir"/floor.*
+
+version() { "$@" 2>&1 | head -n 1; }
+echo "morbel benchmark: ${mb} MiB image, $runs round(s), $(nproc 2>/dev/null || echo '?') cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "morbel:   $morbel${build_type:+ ($build_type)}, commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
+case " $tools " in *" objcopy "*) echo "objcopy:  $(version objcopy --version)" ;; esac
+case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)" ;; esac
+echo
+"$bt" report "$results"
+exit 0
