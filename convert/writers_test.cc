@@ -1,0 +1,141 @@
+// The record writers, fed byte by byte and in runs, against records worked
+// out by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ihex_writer.h"
+#include "srec_writer.h"
+#include "tool_runner.h"
+
+namespace {
+
+using Bytes = std::vector<std::pair<uint32_t, uint8_t>>;
+using Lines = std::vector<std::string>;
+
+enum class form { ihex, srec };
+
+std::string joined(const Lines& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+std::string write_records(form f, const Bytes& bytes, bool in_runs = false) {
+  testing_support::TempDir dir;
+  platform::OutFile out;
+  EXPECT_TRUE(out.open(dir.file("out")));
+  ihex_writer_reset();
+  srec_writer_reset();
+  for (size_t i = 0; i < bytes.size();) {
+    size_t n = 1;  // in_runs: hand consecutive addresses over as one run
+    while (in_runs && i + n < bytes.size() && bytes[i + n].first == bytes[i].first + n) ++n;
+    std::vector<uint8_t> data;
+    for (size_t k = 0; k < n; ++k) data.push_back(bytes[i + k].second);
+    if (f == form::ihex)
+      ihex_put_bytes(0, bytes[i].first, data.data(), n, out);
+    else
+      srec_put_bytes(0, bytes[i].first, data.data(), n, out);
+    i += n;
+  }
+  if (f == form::ihex) {
+    ihex_flush(0, out);
+    ihex_write_end(out);
+  } else {
+    srec_flush(0, out);
+    srec_write_end(out);
+  }
+  EXPECT_TRUE(out.close());
+  return dir.read("out");
+}
+
+Bytes run_from(uint32_t address, int n, uint8_t first = 0) {
+  Bytes b;
+  for (int i = 0; i < n; ++i) b.push_back({address + i, static_cast<uint8_t>(first + i)});
+  return b;
+}
+
+struct Case {
+  const char* what;
+  Bytes bytes;
+  Lines want;
+};
+
+TEST(IhexWriter, RecordsWindowsAndChecksums) {
+  const Case cases[] = {
+      {"two bytes", {{0x100, 1}, {0x101, 2}}, {":020100000102FA", ":00000001FF"}},
+      {"17 bytes make 16 + 1",
+       run_from(0, 17),
+       {":10000000000102030405060708090A0B0C0D0E0F78", ":0100100010DF", ":00000001FF"}},
+      {"a gap ends a record",
+       {{0x100, 1}, {0x101, 2}, {0x103, 3}},
+       {":020100000102FA", ":0101030003F8", ":00000001FF"}},
+      {"window change at 64 KiB",
+       {{0xFFFE, 0xAA}, {0xFFFF, 0xBB}, {0x10000, 0xCC}},
+       {":02FFFE00AABB9C", ":020000021000EC", ":01000000CC33", ":00000001FF"}},
+      {"first byte above 64 KiB", {{0x12345, 0x11}}, {":020000021000EC", ":012345001186", ":00000001FF"}},
+      {"segment F000", {{0xFFFFF, 0}}, {":02000002F0000C", ":01FFFF000001", ":00000001FF"}},
+      {"1 MiB takes a linear record", {{0x100000, 0}}, {":020000040010EA", ":0100000000FF", ":00000001FF"}},
+      {"each window from 1 MiB up",
+       {{0x08000000, 1}, {0x08010000, 2}},
+       {":020000040800F2", ":0100000001FE", ":020000040801F1", ":0100000002FD", ":00000001FF"}},
+      {"drop below the window",
+       {{0x20000, 1}, {0x10005, 2}},
+       {":020000022000DC", ":0100000001FE", ":020000020000FC", ":020000021000EC", ":0100050002F8",
+        ":00000001FF"}},
+      {"same address twice", {{0x10, 1}, {0x10, 2}}, {":0100100001EE", ":0100100002ED", ":00000001FF"}},
+      {"descending in one window", {{0x11, 1}, {0x10, 2}}, {":0100110001ED", ":0100100002ED", ":00000001FF"}},
+      {"no bytes", {}, {":00000001FF"}},
+      {"wrap past the top",
+       {{0xFFFFFFFF, 1}, {0, 2}},
+       {":02000004FFFFFC", ":01FFFF000100", ":020000020000FC", ":0100000002FD", ":00000001FF"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(write_records(form::ihex, c.bytes), joined(c.want)) << c.what;
+    EXPECT_EQ(write_records(form::ihex, c.bytes, true), joined(c.want)) << c.what << " (in runs)";
+  }
+}
+
+TEST(SrecWriter, RecordsTypesAndChecksums) {
+  const Case cases[] = {
+      {"two bytes", {{0x100, 1}, {0x101, 2}}, {"S10501000102F6", "S9030000FC"}},
+      {"17 bytes make 16 + 1",
+       run_from(0, 17),
+       {"S1130000000102030405060708090A0B0C0D0E0F74", "S104001010DB", "S9030000FC"}},
+      {"S1 to S2 at 64 KiB",
+       {{0xFFFE, 0xAA}, {0xFFFF, 0xBB}, {0x10000, 0xCC}},
+       {"S105FFFEAABB98", "S205010000CC2D", "S9030000FC"}},
+      {"S2 stays for low addresses",
+       {{0x12345, 0x55}, {0x1000, 0x66}},
+       {"S205012345553C", "S2050010006684", "S9030000FC"}},
+      {"S3 above 16 MiB, S2 again below",
+       {{0x08000000, 1}, {0x08010000, 2}, {0x20000, 3}},
+       {"S3060800000001F0", "S3060801000002EE", "S20502000003F5", "S9030000FC"}},
+      {"a gap ends a record",
+       {{0x100, 1}, {0x101, 2}, {0x103, 3}},
+       {"S10501000102F6", "S104010303F4", "S9030000FC"}},
+      {"same address twice", {{0x10, 1}, {0x10, 2}}, {"S104001001EA", "S104001002E9", "S9030000FC"}},
+      {"no bytes", {}, {"S9030000FC"}},
+      {"16 bytes of S3 in one record",
+       run_from(0x01000000, 17),
+       {"S31501000000000102030405060708090A0B0C0D0E0F71", "S3060100001010D8", "S9030000FC"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(write_records(form::srec, c.bytes), joined(c.want)) << c.what;
+    EXPECT_EQ(write_records(form::srec, c.bytes, true), joined(c.want)) << c.what << " (in runs)";
+  }
+}
+
+// Long runs through the fast path give the records of byte-by-byte calls,
+// across windows and record boundaries from any starting offset.
+TEST(Writers, RunsMatchByteByByte) {
+  for (uint32_t start : {0x0u, 0x7u, 0xFFF3u, 0xFFFFF9u, 0xFFFFFFF0u}) {
+    Bytes b = run_from(start, 200, 0x30);
+    for (form f : {form::ihex, form::srec})
+      EXPECT_EQ(write_records(f, b, true), write_records(f, b)) << std::hex << start;
+  }
+}
+
+}  // namespace
