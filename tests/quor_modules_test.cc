@@ -1,0 +1,239 @@
+// quor from outside: append, delete and update, their console output and the
+// library bytes they leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::run_tool;
+using testing_support::RunResult;
+using testing_support::sjis;
+using testing_support::TempDir;
+
+const std::string kBanner = "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\r\n\r\n";
+
+std::string console(const std::string& utf8) { return kBanner + crlf(sjis(utf8)); }
+
+RunResult quor(const TempDir& dir, const std::vector<std::string>& args) {
+  return run_tool(QUOR_PATH, args, dir.path());
+}
+
+const std::string kSampleObj =
+    ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
+    ":100000000102030405060708090A0B0C0D0E0F1068\n"
+    ":100010001112131415161718191A1B1C1D1E1F2058\n"
+    "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n";
+
+const std::string kSampleModule =
+    "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
+    ":100000000102030405060708090A0B0C0D0E0F1068\n"
+    ":100010001112131415161718191A1B1C1D1E1F2058\n"
+    "D\n:0400000001000000FB\nE\n";
+
+const std::string kBeepModule = "S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
+const std::string kDemoLib = kSampleModule + kBeepModule;
+
+const std::string kSampleShown = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
+
+TEST(QuorAppend, SampleObjectBecomesTheSampleModule) {
+  TempDir dir;
+  dir.write("sample.obj", kSampleObj);
+  RunResult r = quor(dir, {"new.lib", "+sample.obj"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(console("Append function\n" + kSampleShown + "Append end\n\n"), r.out);
+  EXPECT_EQ(crlf(kSampleModule), dir.read("new.lib"));
+}
+
+TEST(QuorAppend, ModuleOfEachKindOfObject) {
+  struct Case {
+    const char* what;
+    std::string object;
+    std::string module;
+    std::string shown;
+  } cases[] = {
+      {"records only", ":10000000000102030405060708090A0B0C0D0E0FFF\n:1000100000\n:00000001FF\n",
+       "S\nC 10\nD 0\n:10000000000102030405060708090A0B0C0D0E0FFF\n:1000100000\nE\n",
+       "library information not found!!!\nAppend function\nAppend end\n\n"},
+      {"empty object", "", "S\nC 0\nD 0\n",
+       "library information not found!!!\nAppend function\nAppend end\n\n"},
+      {"largest value, not a sum", "PC a 2A\nPC b 10\n:00000001FF\n", "S\nC 2A\nD 0\nPC a 2A\nPC b 10\nE\n",
+       "Append function\n > CODE  a 2A\n > CODE  b 10\nAppend end\n\n"},
+      {"records after D raise the data extent; function lines their own section",
+       ":0100200000\nD\n:0100400000\nPC c 8\nPX x 50\n",
+       "S\nC 20\nD 50\n:0100200000\nD\n:0100400000\nPC c 8\nPX x 50\n",
+       "Append function\n > CODE  c 8\n > DATA  x 50\nAppend end\n\n"},
+      {"other record types leave the extents", ":020000040001F9\n:02FFF0020000FF\nPC z 0\n",
+       "S\nC 0\nD 0\n:020000040001F9\n:02FFF0020000FF\nPC z 0\n",
+       "Append function\n > CODE  z 0\nAppend end\n\n"},
+      {"E lines stay out, the end record becomes E",
+       "PC a 1\nEC 40\nED 8\nEND\nE\n:00000001FF\n", "S\nC 40\nD 8\nPC a 1\nE\n",
+       "Append function\n > CODE  a 1\nAppend end\n\n"},
+      {"end record in lower case is copied as a record", "PC a 1\n:00000001ff\n",
+       "S\nC 1\nD 0\nPC a 1\n:00000001ff\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
+      {"CR LF object", "PC a 1\r\nEC 3\r\n:00000001FF\r\n", "S\nC 3\nD 0\nPC a 1\nE\n",
+       "Append function\n > CODE  a 1\nAppend end\n\n"},
+      {"values that do not read; an extent value follows the first field",
+       "PC a\nPD b zz\nEC\nEDx 5\nother line\n",
+       "S\nC 0\nD 5\nPC a\nPD b zz\nother line\n",
+       "Append function\n > CODE  a\n > DATA  b zz\nAppend end\n\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("x.obj", c.object);
+    RunResult r = quor(dir, {"x.lib", "+x.obj"});
+    EXPECT_EQ(0, r.status) << c.what;
+    EXPECT_EQ(console(c.shown), r.out) << c.what;
+    EXPECT_EQ(crlf(c.module), dir.read("x.lib")) << c.what;
+  }
+}
+
+TEST(QuorAppend, ExistingLibraryIsKeptByteForByte) {
+  TempDir dir;
+  const std::string old = "S\nC 0\nD 0\nPC a 0\r\nE\n";  // mixed line ends stay as they are
+  dir.write("x.lib", old);
+  dir.write("beep.obj", "PC beep 0\n:0500000021222324254C\n:00000001FF\n");
+  RunResult r = quor(dir, {"x.lib", "+beep.obj"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(old + crlf("S\nC 0\nD 0\nPC beep 0\n:0500000021222324254C\nE\n"), dir.read("x.lib"));
+}
+
+TEST(QuorAppend, NameTheLibraryHoldsIsRefused) {
+  TempDir dir;
+  dir.write("demo.lib", crlf(kDemoLib));
+  // count is DATA in the library, CODE here: the section does not matter.
+  dir.write("x.obj", "PC other 0\nPC count 0\n:00000001FF\n");
+  RunResult r = quor(dir, {"demo.lib", "+x.obj"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(console("２重登録です [count]\n"), r.out);
+  EXPECT_EQ(crlf(kDemoLib), dir.read("demo.lib"));
+  EXPECT_EQ((std::vector<std::string>{"demo.lib", "x.obj"}), dir.list());
+}
+
+TEST(QuorDelete, DeletesTheModuleOfWait) {
+  TempDir dir;
+  dir.write("demo.lib", crlf(kDemoLib));
+  RunResult r = quor(dir, {"demo.lib", "-wait"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(console("Delete function\n" + kSampleShown + "Delete end\n\n"), r.out);
+  EXPECT_EQ(crlf(kBeepModule), dir.read("demo.lib"));
+}
+
+TEST(QuorDelete, WhichLinesGo) {
+  struct Case {
+    const char* what;
+    std::string library;
+    std::string name;
+    std::string shown;
+    std::string left;
+  } cases[] = {
+      {"name of the DATA section", kDemoLib, "count", "Delete function\n" + kSampleShown + "Delete end\n\n",
+       kBeepModule},
+      {"last module", kDemoLib, "beep", "Delete function\n > CODE  beep 0\nDelete end\n\n", kSampleModule},
+      {"only module leaves an empty library", kBeepModule, "beep",
+       "Delete function\n > CODE  beep 0\nDelete end\n\n", ""},
+      {"module without end line runs into the next", "S\nC 0\nD 0\nPC a 0\nS\nC 0\nD 0\nPC b 0\nE\n" + kBeepModule,
+       "a", "Delete function\n > CODE  a 0\n > CODE  b 0\nDelete end\n\n", kBeepModule},
+      {"module without end line at the end", kBeepModule + "S\nC 0\nD 0\nPC a 0\n", "a",
+       "Delete function\n > CODE  a 0\nDelete end\n\n", kBeepModule},
+      {"first of two modules with the name", "S\nPC f 1\nE\nS\nPC g 0\nE\n", "g",
+       "Delete function\n > CODE  g 0\nDelete end\n\n", "S\nPC f 1\nE\n"},
+      {"LF library comes back with CR LF", "S\nPC a 0\nE\nS\nPC b 0\nE\n", "a",
+       "Delete function\n > CODE  a 0\nDelete end\n\n", "S\nPC b 0\nE\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("x.lib", c.library);
+    RunResult r = quor(dir, {"x.lib", "-" + c.name});
+    EXPECT_EQ(0, r.status) << c.what;
+    EXPECT_EQ(console(c.shown), r.out) << c.what;
+    EXPECT_EQ(crlf(c.left), dir.read("x.lib")) << c.what;
+  }
+}
+
+TEST(QuorDelete, NameInNoModuleLeavesTheLibraryAlone) {
+  TempDir dir;
+  dir.write("demo.lib", kDemoLib);  // LF: a rewrite would show as CR LF
+  RunResult r = quor(dir, {"demo.lib", "-Main"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(console("Not found name [Main]!!!\n"), r.out);
+  EXPECT_EQ(kDemoLib, dir.read("demo.lib"));
+}
+
+TEST(QuorDelete, MissingLibraryFails) {
+  TempDir dir;
+  RunResult r = quor(dir, {"none.lib", "-main"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(console("File open error [none.lib]!!!\n"), r.out);
+  EXPECT_EQ(std::vector<std::string>{}, dir.list());
+}
+
+TEST(QuorUpdate, ReplacesTheModuleOfTheObject) {
+  TempDir dir;
+  dir.write("demo.lib", crlf(kDemoLib));
+  dir.write("sample.obj", "PC main 0\nPC wait 30\nEC 40\n:00000001FF\n");
+  RunResult r = quor(dir, {"demo.lib", "-+sample.obj"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(console("Delete function\n" + kSampleShown + "Delete end\n\n" +
+                    "Append function\n > CODE  main 0\n > CODE  wait 30\nAppend end\n\n"),
+            r.out);
+  EXPECT_EQ(crlf(kBeepModule + "S\nC 40\nD 0\nPC main 0\nPC wait 30\nE\n"), dir.read("demo.lib"));
+}
+
+TEST(QuorUpdate, NothingToDeleteStillAppends) {
+  struct Case {
+    const char* what;
+    std::string object;
+    std::string shown;
+    std::string module;
+  } cases[] = {
+      {"first function in no module", "PC fresh 0\nPC main2 0\n:00000001FF\n",
+       "Not found name [fresh]!!!\nAppend function\n > CODE  fresh 0\n > CODE  main2 0\nAppend end\n\n",
+       "S\nC 0\nD 0\nPC fresh 0\nPC main2 0\nE\n"},
+      {"object without function line", ":0100100000\n:00000001FF\n",
+       "Not found name [x.obj]!!!\nlibrary information not found!!!\nAppend function\nAppend end\n\n",
+       "S\nC 10\nD 0\n:0100100000\nE\n"},
+      {"function line without a name", "PC\n:00000001FF\n",
+       "Not found name [x.obj]!!!\nAppend function\n > CODE \nAppend end\n\n", "S\nC 0\nD 0\nPC\nE\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("demo.lib", crlf(kDemoLib));
+    dir.write("x.obj", c.object);
+    RunResult r = quor(dir, {"demo.lib", "-+x.obj"});
+    EXPECT_EQ(0, r.status) << c.what;
+    EXPECT_EQ(console(c.shown), r.out) << c.what;
+    EXPECT_EQ(crlf(kDemoLib + c.module), dir.read("demo.lib")) << c.what;
+  }
+}
+
+TEST(QuorUpdate, FailuresBeforeTheAppend) {
+  struct Case {
+    const char* what;
+    std::string library;  // bytes of x.lib; "-" for no library
+    std::string shown;
+  } cases[] = {
+      {"no library: only an append creates one", "-", "File open error [x.lib]!!!\n"},
+      {"no object file", crlf(kDemoLib), "File open error [none.obj]!!!\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.library != "-") dir.write("x.lib", c.library);
+    dir.write("beep.obj", "PC beep 0\n:00000001FF\n");
+    std::string object = c.library == "-" ? "beep.obj" : "none.obj";
+    RunResult r = quor(dir, {"x.lib", "-+" + object});
+    EXPECT_EQ(1, r.status) << c.what;
+    EXPECT_EQ(console(c.shown), r.out) << c.what;
+    if (c.library == "-") {
+      EXPECT_FALSE(dir.exists("x.lib")) << c.what;
+    } else {
+      EXPECT_EQ(c.library, dir.read("x.lib")) << c.what;
+    }
+  }
+}
+
+}  // namespace
