@@ -1,0 +1,281 @@
+// Inner loops of morbel under Google Benchmark: the hex encoding in each
+// record writer, the reading and decoding of record lines, and whole
+// conversions of a small image (for callgrind, see bench/README.md).
+//
+// Output goes to /dev/null; inputs are written to a temporary folder once.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert_format.h"
+#include "format_kind.h"
+#include "hex_field.h"
+#include "ihex_writer.h"
+#include "platform/in_file.h"
+#include "platform/out_file.h"
+#include "reformat_records.h"
+#include "shift_addresses.h"
+#include "srec_writer.h"
+
+namespace {
+
+// Deterministic pseudo-random bytes.
+std::vector<uint8_t> random_bytes(size_t n) {
+  std::vector<uint8_t> v(n);
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (auto& b : v) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  return v;
+}
+
+constexpr size_t kImageBytes = 4 << 20;  // the image of the whole-run benchmarks
+
+// The temporary inputs: image.bin, image.hex and image.s37 of kImageBytes,
+// and shuffled.hex (the HEX image in 64 runs written in reverse order).
+class Inputs {
+ public:
+  static const Inputs& get() {
+    static Inputs in;
+    return in;
+  }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+
+ private:
+  Inputs() {
+    char tmpl[] = "/tmp/morbel-micro-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    dir_ = tmpl;
+    std::vector<uint8_t> image = random_bytes(kImageBytes);
+    {
+      platform::OutFile f;
+      f.open(path("image.bin"));
+      f.put_raw(reinterpret_cast<const char*>(image.data()), image.size());
+      f.close();
+    }
+    {
+      platform::OutFile f;
+      f.open(path("image.hex"));
+      ihex_writer_reset();
+      ihex_put_bytes(0, 0, image.data(), image.size(), f);
+      ihex_flush(0, f);
+      ihex_write_end(f);
+      f.close();
+    }
+    {
+      platform::OutFile f;
+      f.open(path("image.s37"));
+      srec_writer_reset();
+      srec_put_bytes(0, 0, image.data(), image.size(), f);
+      srec_flush(0, f);
+      srec_write_end(f);
+      f.close();
+    }
+    {
+      platform::OutFile f;
+      f.open(path("shuffled.hex"));
+      ihex_writer_reset();
+      const size_t run = image.size() / 64;
+      for (size_t r = 64; r-- > 0;)
+        ihex_put_bytes(0, static_cast<uint32_t>(r * run), image.data() + r * run, run, f);
+      ihex_flush(0, f);
+      ihex_write_end(f);
+      f.close();
+    }
+    ihex_writer_reset();
+    srec_writer_reset();
+  }
+  ~Inputs() { std::filesystem::remove_all(dir_); }
+
+  std::string dir_;
+};
+
+// ------------------------------------------------------------- writers ----
+
+// One byte at a time: the path of every input byte in -IS, -SI, shift, -F.
+template <bool Srec>
+void BM_PutByte(benchmark::State& state) {
+  std::vector<uint8_t> data = random_bytes(1 << 16);
+  platform::OutFile out;
+  out.open("/dev/null");
+  ihex_writer_reset();
+  srec_writer_reset();
+  uint32_t address = 0;
+  for (auto _ : state) {
+    for (uint8_t v : data) {
+      if constexpr (Srec) srec_put_byte(0, address++, v, out);
+      else ihex_put_byte(0, address++, v, out);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_PutByte<false>)->Name("ihex_put_byte");
+BENCHMARK(BM_PutByte<true>)->Name("srec_put_byte");
+
+// Blocks of consecutive bytes (argument: block length): -BI and -BS, and the
+// record payloads of the text inputs (16 bytes).
+template <bool Srec>
+void BM_PutBytes(benchmark::State& state) {
+  std::vector<uint8_t> data = random_bytes(1 << 18);
+  const size_t block = static_cast<size_t>(state.range(0));
+  platform::OutFile out;
+  out.open("/dev/null");
+  ihex_writer_reset();
+  srec_writer_reset();
+  uint32_t address = 0;
+  for (auto _ : state) {
+    for (size_t at = 0; at + block <= data.size(); at += block) {
+      if constexpr (Srec) srec_put_bytes(0, address, data.data() + at, block, out);
+      else ihex_put_bytes(0, address, data.data() + at, block, out);
+      address += static_cast<uint32_t>(block);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (data.size() / block * block)));
+}
+BENCHMARK(BM_PutBytes<false>)->Name("ihex_put_bytes")->Arg(16)->Arg(4096)->Arg(256 << 10);
+BENCHMARK(BM_PutBytes<true>)->Name("srec_put_bytes")->Arg(16)->Arg(4096)->Arg(256 << 10);
+
+// -------------------------------------------------------- line parsing ----
+
+// Reading text lines (CR dropped, LF kept), as the text inputs are read.
+void BM_ReadLine(benchmark::State& state, const char* name, size_t max_chars) {
+  platform::InFile in;
+  if (!in.open(Inputs::get().path(name))) {
+    state.SkipWithError("no input");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string_view line = in.read_line(max_chars);
+    if (line.empty()) {
+      in.seek(0);
+      line = in.read_line(max_chars);
+    }
+    bytes += line.size();
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK_CAPTURE(BM_ReadLine, ihex_255, "image.hex", 255);
+BENCHMARK_CAPTURE(BM_ReadLine, srec_255, "image.s37", 255);
+
+// All record lines of a file, without their line ends, in memory.
+std::vector<std::string> lines_of(const char* name, size_t limit) {
+  std::vector<std::string> lines;
+  platform::InFile in;
+  in.open(Inputs::get().path(name));
+  for (std::string_view l; lines.size() < limit && !(l = in.read_line()).empty();)
+    lines.emplace_back(without_line_end(l));
+  return lines;
+}
+
+// Decoding the fields and data bytes of one record line with the field
+// readers the modes use: count, address, then every data pair.
+void BM_DecodeIhex(benchmark::State& state) {
+  std::vector<std::string> lines = lines_of("image.hex", 1 << 14);
+  uint8_t bytes[256];
+  size_t n = 0, data = 0;
+  for (auto _ : state) {
+    std::string_view line = lines[n++ % lines.size()];
+    uint32_t count = 0, address = 0;
+    if (line.substr(7, 2) == "00" && field_at(line, 1, 2, &count) && field_at(line, 3, 4, &address) &&
+        9 + 2 * size_t{count} <= line.size()) {
+      for (uint32_t i = 0; i < count; ++i) byte_at(line.data() + 9 + 2 * i, &bytes[i]);
+      data += count;
+    }
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(address);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(data));
+}
+BENCHMARK(BM_DecodeIhex)->Name("decode_ihex_line");
+
+void BM_DecodeSrec(benchmark::State& state) {
+  std::vector<std::string> lines = lines_of("image.s37", 1 << 14);
+  uint8_t bytes[256];
+  size_t n = 0, data = 0;
+  for (auto _ : state) {
+    std::string_view line = lines[n++ % lines.size()];
+    int type = line.size() > 1 ? line[1] - '0' : 0;
+    uint32_t count = 0, address = 0;
+    size_t digits = 2 + 2 * static_cast<size_t>(type), start = 4 + digits;
+    if (type >= 1 && type <= 3 && field_at(line, 2, 2, &count) && field_at(line, 4, digits, &address) &&
+        count > static_cast<uint32_t>(type) + 1 && start + 2 * (count - type - 2) <= line.size()) {
+      for (uint32_t i = 0; i < count - type - 2; ++i) byte_at(line.data() + start + 2 * i, &bytes[i]);
+      data += count - type - 2;
+    }
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(address);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(data));
+}
+BENCHMARK(BM_DecodeSrec)->Name("decode_srec_line");
+
+// A field read the "%x" way (the slow path of every field).
+void BM_ScanHex(benchmark::State& state) {
+  const std::string_view fields[] = {"1A2B", "ffff", "0010", "C0DE"};
+  size_t n = 0;
+  for (auto _ : state) {
+    uint32_t v = 0;
+    scan_hex(fields[n++ & 3], &v);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_ScanHex)->Name("scan_hex_4_digits");
+
+// ---------------------------------------------------------- whole runs ----
+
+// One mode over the 4 MiB image, output to /dev/null; bytes = image bytes.
+void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const char* name) {
+  const std::string in = Inputs::get().path(name);
+  for (auto _ : state) {
+    ihex_writer_reset();
+    srec_writer_reset();
+    binary_image_reset();
+    if (convert_format(from, to, in, std::string("/dev/null")) != 0) state.SkipWithError("failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
+}
+BENCHMARK_CAPTURE(BM_Convert, BI, FMT_BINARY, FMT_IHEX, "image.bin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BS, FMT_BINARY, FMT_SREC, "image.bin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, IS, FMT_IHEX, FMT_SREC, "image.hex")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, IB, FMT_IHEX, FMT_BINARY, "image.hex")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, SI, FMT_SREC, FMT_IHEX, "image.s37")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")->Unit(benchmark::kMillisecond);
+
+void BM_Shift(benchmark::State& state) {
+  const std::string in = Inputs::get().path("image.hex");
+  for (auto _ : state) {
+    ihex_writer_reset();
+    if (shift_addresses(in, 0x1000, std::string("/dev/null")) != 0) state.SkipWithError("failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
+}
+BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::kMillisecond);
+
+void BM_Reformat(benchmark::State& state) {
+  const std::string in = Inputs::get().path("shuffled.hex");
+  for (auto _ : state) {
+    ihex_writer_reset();
+    if (reformat_records(in, std::string("/dev/null")) != 0) state.SkipWithError("failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
+}
+BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
