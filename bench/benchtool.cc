@@ -38,8 +38,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +76,8 @@ struct Range {
 // ending at 16 MiB; odd starts and lengths, some crossing 64 KiB windows.
 std::vector<Range> sparse_blocks() {
   const uint64_t b[][2] = {
-      {0x000000, 0x6000},  {0x0EFFF3, 0x2101A}, {0x3A5A5B, 0x1234}, {0x7FFFF0, 0x40},
-      {0x9C4000, 0x8000},  {0xC0000D, 0x3},     {0xFF8000, 0x8000},
+      {0x000000, 0x6000}, {0x0EFFF3, 0x2101A}, {0x3A5A5B, 0x1234}, {0x7FFFF0, 0x40},
+      {0x9C4000, 0x8000}, {0xC0000D, 0x3},     {0xFF8000, 0x8000},
   };
   std::vector<Range> r;
   for (auto& x : b) r.push_back({x[0], x[0] + x[1]});
@@ -170,7 +170,8 @@ void write_ihex_ranges(Writer& w, const std::vector<Range>& ranges) {
     for (uint64_t a = r.lo; a < r.hi;) {
       if ((a >> 16) != window) {
         window = a >> 16;
-        uint8_t ext[6] = {2, 0, 0, 4, static_cast<uint8_t>(window >> 8), static_cast<uint8_t>(window)};
+        uint8_t ext[6] = {
+            2, 0, 0, 4, static_cast<uint8_t>(window >> 8), static_cast<uint8_t>(window)};
         ihex_record(w, ext, 6);
       }
       uint64_t n = std::min<uint64_t>({16, r.hi - a, 0x10000 - (a & 0xFFFF)});
@@ -384,8 +385,10 @@ class MapCheck {
   void record(uint64_t line, uint64_t address, const uint8_t* data, size_t n) {
     if (n == 0) return;
     if (ascending_) {
-      if (address < next_) bad("line %" PRIu64 ": record at 0x%" PRIX64 " after data up to 0x%" PRIX64
-                               " (not in ascending order)", line, address, next_ - 1);
+      if (address < next_)
+        bad("line %" PRIu64 ": record at 0x%" PRIX64 " after data up to 0x%" PRIX64
+            " (not in ascending order)",
+            line, address, next_ - 1);
       next_ = address + n;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -398,7 +401,8 @@ class MapCheck {
       seen_[k >> 6] |= bit;
       uint8_t want = data_at(a - e_.shift);
       if (data[i] != want)
-        bad("line %" PRIu64 ": address 0x%" PRIX64 " holds 0x%02X, expected 0x%02X", line, a, data[i], want);
+        bad("line %" PRIu64 ": address 0x%" PRIX64 " holds 0x%02X, expected 0x%02X", line, a,
+            data[i], want);
     }
     count_ += n;
   }
@@ -529,7 +533,8 @@ void check_bin(const Expect& e, const std::string& path, uint64_t base) {
   }
   ::close(fd);
   if (static_cast<uint64_t>(st.st_size) != want_size)
-    bad("image is %" PRIu64 " bytes, expected %" PRIu64, static_cast<uint64_t>(st.st_size), want_size);
+    bad("image is %" PRIu64 " bytes, expected %" PRIu64, static_cast<uint64_t>(st.st_size),
+        want_size);
 }
 
 int check(int argc, char** argv) {
@@ -543,14 +548,21 @@ int check(int argc, char** argv) {
   bool ascending = false;
   uint64_t base = 0;
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--ascending") == 0) ascending = true;
-    else if (std::strcmp(argv[i], "--base") == 0 && i + 1 < argc) base = std::strtoull(argv[++i], nullptr, 0);
-    else return 2;
+    if (std::strcmp(argv[i], "--ascending") == 0)
+      ascending = true;
+    else if (std::strcmp(argv[i], "--base") == 0 && i + 1 < argc)
+      base = std::strtoull(argv[++i], nullptr, 0);
+    else
+      return 2;
   }
-  if (format == "ihex") check_ihex(e, path, ascending);
-  else if (format == "srec") check_srec(e, path, ascending);
-  else if (format == "bin") check_bin(e, path, base);
-  else return 2;
+  if (format == "ihex")
+    check_ihex(e, path, ascending);
+  else if (format == "srec")
+    check_srec(e, path, ascending);
+  else if (format == "bin")
+    check_bin(e, path, base);
+  else
+    return 2;
   std::printf("ok\n");
   return 0;
 }
@@ -662,16 +674,18 @@ int report(const char* path) {
 
   const long kRssTarget = 8 * 1024;
   const double kFloorTarget = 3.0;
-  std::printf("%-8s %-9s %4s %9s %9s %9s %10s %9s  %-10s %s\n", "job", "tool", "runs", "out MB", "median s",
-              "peak MiB", "best/this", "x floor", "data", "targets (morbel)");
+  std::printf("%-8s %-9s %4s %9s %9s %9s %10s %9s  %-10s %s\n", "job", "tool", "runs", "out MB",
+              "median s", "peak MiB", "best/this", "x floor", "data", "targets (morbel)");
   std::printf("%s\n", std::string(110, '-').c_str());
   for (const std::string& job : jobs) {
     double best_peer = 0, floor = 0;
     for (const std::string& tool : tools[job]) {
       const Cell& c = cells[{job, tool}];
       double m = median(c.wall);
-      if (tool == "cp") floor = m;
-      else if (tool != "morbel" && c.rc == 0 && c.data == "ok" && m > 0 && (best_peer == 0 || m < best_peer))
+      if (tool == "cp")
+        floor = m;
+      else if (tool != "morbel" && c.rc == 0 && c.data == "ok" && m > 0 &&
+               (best_peer == 0 || m < best_peer))
         best_peer = m;
     }
     double target = speed_target.count(job) ? speed_target[job] : 5.0;
@@ -681,13 +695,15 @@ int report(const char* path) {
       std::string data = tool == "cp" ? "-" : c.rc != 0 ? "exit " + std::to_string(c.rc) : c.data;
       bool good = tool == "cp" || (c.rc == 0 && c.data == "ok");
       char speed[32] = "-", vs_floor[32] = "-";
-      if (best_peer > 0 && m > 0 && tool != "cp") std::snprintf(speed, sizeof speed, "%.2f", best_peer / m);
+      if (best_peer > 0 && m > 0 && tool != "cp")
+        std::snprintf(speed, sizeof speed, "%.2f", best_peer / m);
       if (floor > 0 && tool != "cp") std::snprintf(vs_floor, sizeof vs_floor, "%.1f", m / floor);
       std::string targets;
       if (tool == "morbel") {
         std::vector<std::string> miss;
         if (!good) miss.push_back("data");
-        if (best_peer <= 0) miss.push_back("speed(no peer)");
+        if (best_peer <= 0)
+          miss.push_back("speed(no peer)");
         else if (best_peer / m < target) {
           char t[64];
           std::snprintf(t, sizeof t, "speed(<%gx)", target);
@@ -695,23 +711,28 @@ int report(const char* path) {
         }
         if (floor <= 0 || m / floor > kFloorTarget) miss.push_back("floor(>3x)");
         if (c.rss_kib > kRssTarget) miss.push_back("rss(>8MiB)");
-        if (miss.empty()) targets = "met";
+        if (miss.empty())
+          targets = "met";
         else {
           targets = "MISS";
           for (auto& x : miss) targets += " " + x;
         }
       }
       if (data.size() > 60) data = data.substr(0, 60) + "...";
-      std::printf("%-8s %-9s %4zu %9.1f %9.3f %9.1f %10s %9s  %-10s %s\n", job.c_str(), tool.c_str(),
-                  c.wall.size(), c.bytes / 1e6, m, tool == "cp" ? 0.0 : c.rss_kib / 1024.0, speed, vs_floor,
-                  data.c_str(), targets.c_str());
+      std::printf("%-8s %-9s %4zu %9.1f %9.3f %9.1f %10s %9s  %-10s %s\n", job.c_str(),
+                  tool.c_str(), c.wall.size(), c.bytes / 1e6, m,
+                  tool == "cp" ? 0.0 : c.rss_kib / 1024.0, speed, vs_floor, data.c_str(),
+                  targets.c_str());
     }
   }
   std::printf("%s\n", std::string(110, '-').c_str());
-  std::printf("best/this: median of the fastest peer with correct output divided by this tool's (>1 is faster);\n"
-              "x floor: this tool's median over the median of cp copying the larger of input and output;\n"
-              "peak MiB: the largest maximum resident set over the runs. Targets for morbel: best/this >= 5\n"
-              "(>= 1 for sparse), x floor <= 3, peak <= 8 MiB, correct data.\n");
+  std::printf(
+      "best/this: median of the fastest peer with correct output divided by this tool's (>1 is "
+      "faster);\n"
+      "x floor: this tool's median over the median of cp copying the larger of input and output;\n"
+      "peak MiB: the largest maximum resident set over the runs. Targets for morbel: best/this >= "
+      "5\n"
+      "(>= 1 for sparse), x floor <= 3, peak <= 8 MiB, correct data.\n");
   return 0;
 }
 

@@ -103,6 +103,12 @@ class Inputs {
   std::string dir_;
 };
 
+// MICRO_BENCH_ITERATIONS=n runs every benchmark exactly n iterations, so that
+// instruction counts (callgrind) of two versions compare like for like.
+void Fixed(benchmark::internal::Benchmark* b) {
+  if (const char* n = std::getenv("MICRO_BENCH_ITERATIONS")) b->Iterations(std::atoll(n));
+}
+
 // ------------------------------------------------------------- writers ----
 
 // One byte at a time: the path of every input byte in -IS, -SI, shift, -F.
@@ -116,14 +122,16 @@ void BM_PutByte(benchmark::State& state) {
   uint32_t address = 0;
   for (auto _ : state) {
     for (uint8_t v : data) {
-      if constexpr (Srec) srec_put_byte(0, address++, v, out);
-      else ihex_put_byte(0, address++, v, out);
+      if constexpr (Srec)
+        srec_put_byte(0, address++, v, out);
+      else
+        ihex_put_byte(0, address++, v, out);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
-BENCHMARK(BM_PutByte<false>)->Name("ihex_put_byte");
-BENCHMARK(BM_PutByte<true>)->Name("srec_put_byte");
+BENCHMARK(BM_PutByte<false>)->Name("ihex_put_byte")->Apply(Fixed);
+BENCHMARK(BM_PutByte<true>)->Name("srec_put_byte")->Apply(Fixed);
 
 // Blocks of consecutive bytes (argument: block length): -BI and -BS, and the
 // record payloads of the text inputs (16 bytes).
@@ -138,15 +146,27 @@ void BM_PutBytes(benchmark::State& state) {
   uint32_t address = 0;
   for (auto _ : state) {
     for (size_t at = 0; at + block <= data.size(); at += block) {
-      if constexpr (Srec) srec_put_bytes(0, address, data.data() + at, block, out);
-      else ihex_put_bytes(0, address, data.data() + at, block, out);
+      if constexpr (Srec)
+        srec_put_bytes(0, address, data.data() + at, block, out);
+      else
+        ihex_put_bytes(0, address, data.data() + at, block, out);
       address += static_cast<uint32_t>(block);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (data.size() / block * block)));
 }
-BENCHMARK(BM_PutBytes<false>)->Name("ihex_put_bytes")->Arg(16)->Arg(4096)->Arg(256 << 10);
-BENCHMARK(BM_PutBytes<true>)->Name("srec_put_bytes")->Arg(16)->Arg(4096)->Arg(256 << 10);
+BENCHMARK(BM_PutBytes<false>)
+    ->Name("ihex_put_bytes")
+    ->Arg(16)
+    ->Arg(4096)
+    ->Arg(256 << 10)
+    ->Apply(Fixed);
+BENCHMARK(BM_PutBytes<true>)
+    ->Name("srec_put_bytes")
+    ->Arg(16)
+    ->Arg(4096)
+    ->Arg(256 << 10)
+    ->Apply(Fixed);
 
 // -------------------------------------------------------- line parsing ----
 
@@ -169,8 +189,8 @@ void BM_ReadLine(benchmark::State& state, const char* name, size_t max_chars) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK_CAPTURE(BM_ReadLine, ihex_255, "image.hex", 255);
-BENCHMARK_CAPTURE(BM_ReadLine, srec_255, "image.s37", 255);
+BENCHMARK_CAPTURE(BM_ReadLine, ihex_255, "image.hex", 255)->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_ReadLine, srec_255, "image.s37", 255)->Apply(Fixed);
 
 // All record lines of a file, without their line ends, in memory.
 std::vector<std::string> lines_of(const char* name, size_t limit) {
@@ -191,8 +211,8 @@ void BM_DecodeIhex(benchmark::State& state) {
   for (auto _ : state) {
     std::string_view line = lines[n++ % lines.size()];
     uint32_t count = 0, address = 0;
-    if (line.substr(7, 2) == "00" && field_at(line, 1, 2, &count) && field_at(line, 3, 4, &address) &&
-        9 + 2 * size_t{count} <= line.size()) {
+    if (line.substr(7, 2) == "00" && field_at(line, 1, 2, &count) &&
+        field_at(line, 3, 4, &address) && 9 + 2 * size_t{count} <= line.size()) {
       for (uint32_t i = 0; i < count; ++i) byte_at(line.data() + 9 + 2 * i, &bytes[i]);
       data += count;
     }
@@ -201,7 +221,7 @@ void BM_DecodeIhex(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(data));
 }
-BENCHMARK(BM_DecodeIhex)->Name("decode_ihex_line");
+BENCHMARK(BM_DecodeIhex)->Name("decode_ihex_line")->Apply(Fixed);
 
 void BM_DecodeSrec(benchmark::State& state) {
   std::vector<std::string> lines = lines_of("image.s37", 1 << 14);
@@ -212,9 +232,11 @@ void BM_DecodeSrec(benchmark::State& state) {
     int type = line.size() > 1 ? line[1] - '0' : 0;
     uint32_t count = 0, address = 0;
     size_t digits = 2 + 2 * static_cast<size_t>(type), start = 4 + digits;
-    if (type >= 1 && type <= 3 && field_at(line, 2, 2, &count) && field_at(line, 4, digits, &address) &&
-        count > static_cast<uint32_t>(type) + 1 && start + 2 * (count - type - 2) <= line.size()) {
-      for (uint32_t i = 0; i < count - type - 2; ++i) byte_at(line.data() + start + 2 * i, &bytes[i]);
+    if (type >= 1 && type <= 3 && field_at(line, 2, 2, &count) &&
+        field_at(line, 4, digits, &address) && count > static_cast<uint32_t>(type) + 1 &&
+        start + 2 * (count - type - 2) <= line.size()) {
+      for (uint32_t i = 0; i < count - type - 2; ++i)
+        byte_at(line.data() + start + 2 * i, &bytes[i]);
       data += count - type - 2;
     }
     benchmark::DoNotOptimize(bytes);
@@ -222,7 +244,7 @@ void BM_DecodeSrec(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(data));
 }
-BENCHMARK(BM_DecodeSrec)->Name("decode_srec_line");
+BENCHMARK(BM_DecodeSrec)->Name("decode_srec_line")->Apply(Fixed);
 
 // A field read the "%x" way (the slow path of every field).
 void BM_ScanHex(benchmark::State& state) {
@@ -234,7 +256,7 @@ void BM_ScanHex(benchmark::State& state) {
     benchmark::DoNotOptimize(v);
   }
 }
-BENCHMARK(BM_ScanHex)->Name("scan_hex_4_digits");
+BENCHMARK(BM_ScanHex)->Name("scan_hex_4_digits")->Apply(Fixed);
 
 // ---------------------------------------------------------- whole runs ----
 
@@ -249,12 +271,24 @@ void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
 }
-BENCHMARK_CAPTURE(BM_Convert, BI, FMT_BINARY, FMT_IHEX, "image.bin")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, BS, FMT_BINARY, FMT_SREC, "image.bin")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, IS, FMT_IHEX, FMT_SREC, "image.hex")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, IB, FMT_IHEX, FMT_BINARY, "image.hex")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, SI, FMT_SREC, FMT_IHEX, "image.s37")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BI, FMT_BINARY, FMT_IHEX, "image.bin")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_Convert, BS, FMT_BINARY, FMT_SREC, "image.bin")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_Convert, IS, FMT_IHEX, FMT_SREC, "image.hex")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_Convert, IB, FMT_IHEX, FMT_BINARY, "image.hex")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_Convert, SI, FMT_SREC, FMT_IHEX, "image.s37")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
 
 void BM_Shift(benchmark::State& state) {
   const std::string in = Inputs::get().path("image.hex");
@@ -264,7 +298,7 @@ void BM_Shift(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
 }
-BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::kMillisecond)->Apply(Fixed);
 
 void BM_Reformat(benchmark::State& state) {
   const std::string in = Inputs::get().path("shuffled.hex");
@@ -274,7 +308,7 @@ void BM_Reformat(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
 }
-BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::kMillisecond)->Apply(Fixed);
 
 }  // namespace
 
