@@ -7,12 +7,8 @@ foreach(page morbel quor)
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/library-format.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/library-format.md)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/library-format.md
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
 
 set(CPACK_PACKAGE_NAME "tessvar")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
