@@ -12,7 +12,8 @@
 #   MORBEL      a morbel binary to use instead (nothing is built then)
 #   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
 #               memory run)
-#   BENCH_RUNS  timed rounds (default 3, or 1 from 512 MiB up)
+#   BENCH_RUNS  timed rounds (default 3, or 1 from 512 MiB up); a peer more
+#               than twice as slow as the other in round 1 is timed once
 #   BENCH_DIR   where inputs and outputs go (default bench/out)
 #   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse)
 #   BENCH_TOOLS tools to run (default: morbel objcopy srec_cat)
@@ -150,6 +151,20 @@ timed() {
 
 fsize() { wc -c <"$1" | tr -d ' '; }
 
+# slow_peer JOB TOOL: true for a peer whose first run took more than twice
+# as long as another peer's (it cannot be the fastest peer); such a peer is
+# timed once, which keeps a run short (srec_cat takes most of the time).
+slow_peer() {
+  case $2 in morbel) return 1 ;; esac
+  awk -F '\t' -v job="$1" -v tool="$2" '
+    $1 == "R" && $2 == job && $3 != "morbel" && $3 != "cp" && !($3 in t) { t[$3] = $4 }
+    END {
+      if (!(tool in t)) exit 1
+      for (p in t) if (p != tool && t[tool] > 2 * t[p]) exit 0
+      exit 1
+    }' "$results"
+}
+
 results=$dir/results.tsv
 : >"$results"
 printf 'T\tsparse\t1\n' >>"$results"
@@ -161,6 +176,7 @@ while [ "$round" -le "$runs" ]; do
     job_info "$job" || continue
     note "round $round/$runs: $job"
     for tool in $tools; do
+      if [ "$round" -gt 1 ] && slow_peer "$job" "$tool"; then continue; fi
       out=$dir/out.$job.$tool.$fmt
       rm -f "$out"
       set -- $(timed "$job" "$tool" "$src" "$out" || echo 0 0 127)
