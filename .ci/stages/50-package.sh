@@ -5,6 +5,18 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 BUILD=${BUILD:-build}
+
+# The manual pages must render without a single warning.
+if command -v groff >/dev/null; then
+  for page in docs/morbel.1 docs/quor.1; do
+    warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+    if [ -n "$warnings" ]; then
+      echo "$page: $warnings" >&2
+      exit 1
+    fi
+  done
+fi
+
 make package BUILD="$BUILD"
 deb=$(ls -t "$BUILD"/tessvar_*.deb | head -n 1)
 echo "package: $deb"
