@@ -525,12 +525,23 @@ std::string reversed_sections_ihex(const Image& image) {
   return text + ":00000001FF\r\n";
 }
 
-// Format shaping of a file whose sections come out of order: the result
-// ascends through the file, holds the same data, and the other tools read it.
-TEST_F(Interop, ShapingSortsReversedSections) {
+// A file whose sections come out of order converts, and format shaping
+// sorts it: the result ascends, holds the same data, and the tools read it.
+TEST_F(Interop, ReversedSectionsConvertAndSort) {
   const Image& want = data_["seg"];
   dir_->write("reversed.hex", reversed_sections_ihex(want));
   ASSERT_EQ(first_difference(parse_ihex(dir_->read("reversed.hex")).data, want), "");
+
+  // Out of order, the text conversions go back below a window they had
+  // entered (a segment 0 record in Intel HEX, S2 records at low addresses),
+  // and the other tools still read the same data.
+  morbel({"reversed.hex", "-IS", "reversed.srec"});
+  expect_text_output("reversed.srec", "srec", want);
+  expect_read_back("reversed.srec", "srec", want);
+  morbel({"reversed.srec", "-SI", "reversed.si.hex"});
+  expect_text_output("reversed.si.hex", "ihex", want);
+  expect_read_back("reversed.si.hex", "ihex", want);
+  EXPECT_NE(dir_->read("reversed.si.hex").find(":020000020000FC"), std::string::npos);
 
   // Out of order, a binary image cannot be made; shaped, it can.
   EXPECT_EQ(run_tool(MORBEL_PATH, {"reversed.hex", "-IB", "reversed.bin"}, dir_->path()).status, 1);
