@@ -28,10 +28,7 @@ constexpr size_t kMaxRecordBytes = 256;
 bool read_data(std::string_view line, size_t data_start, long length, uint8_t* bytes) {
   if (length <= 0) return true;
   if (data_start + 2 * static_cast<size_t>(length) > line.size()) return false;
-  const char* p = line.data() + data_start;
-  for (long i = 0; i < length; ++i, p += 2)
-    if (!byte_at(p, &bytes[i])) return false;
-  return true;
+  return decode_bytes(line.data() + data_start, static_cast<size_t>(length), bytes);
 }
 
 // Outcome of one text line.

@@ -14,13 +14,6 @@
 // *value is then left alone.
 bool scan_hex(std::string_view text, uint32_t* value);
 
-// Reads the field of width characters at position pos of line (the part of
-// it that lies within the line). False when it holds no number.
-inline bool field_at(std::string_view line, size_t pos, size_t width, uint32_t* value) {
-  if (pos >= line.size()) return false;
-  return scan_hex(line.substr(pos, width), value);
-}
-
 // Value of one hexadecimal digit, or -1. Table-driven for the byte loops.
 constexpr std::array<int8_t, 256> make_hex_digit_table() {
   std::array<int8_t, 256> t{};
@@ -31,6 +24,27 @@ constexpr std::array<int8_t, 256> make_hex_digit_table() {
   return t;
 }
 inline constexpr std::array<int8_t, 256> kHexDigitValue = make_hex_digit_table();
+
+// Reads the field of width characters at position pos of line (the part of
+// it that lies within the line). False when it holds no number. A field of
+// plain digits, the usual case, is decoded at once.
+inline bool field_at(std::string_view line, size_t pos, size_t width, uint32_t* value) {
+  if (pos >= line.size()) return false;
+  if (pos + width <= line.size()) {
+    uint32_t v = 0;
+    int bad = 0;
+    for (size_t i = 0; i < width; ++i) {
+      int d = kHexDigitValue[static_cast<unsigned char>(line[pos + i])];
+      bad |= d;
+      v = v << 4 | static_cast<uint32_t>(d & 15);
+    }
+    if (bad >= 0) {
+      *value = v;
+      return true;
+    }
+  }
+  return scan_hex(line.substr(pos, width), value);
+}
 
 // Reads the data byte whose two characters start at p (both inside the
 // line): the fast path for two plain digits, the general reading otherwise.
@@ -44,6 +58,30 @@ inline bool byte_at(const char* p, uint8_t* value) {
   uint32_t v;
   if (!scan_hex(std::string_view(p, 2), &v)) return false;
   *value = static_cast<uint8_t>(v);
+  return true;
+}
+
+// True when the 2 * n characters at p are all hexadecimal digits.
+inline bool all_hex_digits(const char* p, size_t n) {
+  int bad = 0;
+  for (size_t i = 0; i < 2 * n; ++i) bad |= kHexDigitValue[static_cast<unsigned char>(p[i])];
+  return bad >= 0;
+}
+
+// Decodes n bytes from 2 * n hexadecimal digits at p. False when a pair
+// holds no digit. Plain digits take one pass; anything else is read again
+// pair by pair.
+inline bool decode_bytes(const char* p, size_t n, uint8_t* out) {
+  int bad = 0;
+  for (size_t i = 0; i < n; ++i) {
+    int hi = kHexDigitValue[static_cast<unsigned char>(p[2 * i])];
+    int lo = kHexDigitValue[static_cast<unsigned char>(p[2 * i + 1])];
+    bad |= hi | lo;
+    out[i] = static_cast<uint8_t>(hi << 4 | (lo & 15));
+  }
+  if (bad >= 0) return true;
+  for (size_t i = 0; i < n; ++i, p += 2)
+    if (!byte_at(p, &out[i])) return false;
   return true;
 }
 

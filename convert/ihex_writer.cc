@@ -18,10 +18,26 @@ void start_record(line_channel& ch, uint32_t offset, uint8_t type) {
   char* l = ch.line.data();
   l[0] = ':';
   l[1] = l[2] = ' ';
-  put_hex_number(l + 3, offset, 4);
+  ch.sum = put_hex_number(l + 3, offset, 4) + type;
   put_hex_byte(l + 7, type);
   ch.length = kHeadLength;
-  ch.sum = (offset >> 8) + (offset & 0xFF) + type;
+}
+
+// Writes a whole record of 16 bytes straight to the output: what starting a
+// record with the first byte and appending fifteen would give, once the
+// record is full and written.
+void write_full_record(uint32_t offset, const uint8_t* data, platform::OutFile& out) {
+  constexpr size_t kLength = kHeadLength + 2 * kRecordBytes + 2;
+  char* l = out.reserve(kLength + 2);
+  l[0] = ':';
+  put_hex_byte(l + 1, kRecordBytes);
+  unsigned sum = kRecordBytes + put_hex_number(l + 3, offset, 4);
+  l[7] = l[8] = '0';
+  sum += put_hex_bytes(l + kHeadLength, data, kRecordBytes);
+  put_hex_byte(l + kLength - 2, static_cast<uint8_t>(0x100 - (sum & 0xFF)));
+  l[kLength] = '\r';
+  l[kLength + 1] = '\n';
+  out.commit(kLength + 2);
 }
 
 void append_byte(line_channel& ch, uint8_t value) {
@@ -33,9 +49,8 @@ void append_byte(line_channel& ch, uint8_t value) {
 void write_extended_address(line_channel& ch, uint8_t type, uint32_t value,
                             platform::OutFile& out, int channel) {
   start_record(ch, 0, type);
-  put_hex_number(ch.line.data() + ch.length, value, 4);
+  ch.sum += put_hex_number(ch.line.data() + ch.length, value, 4);
   ch.length += 4;
-  ch.sum += (value >> 8) + (value & 0xFF);
   ihex_flush(channel, out);
 }
 
@@ -90,6 +105,20 @@ void ihex_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
                     platform::OutFile& out) {
   line_channel& ch = channels[channel];
   while (n > 0) {
+    // A full pending record is the first thing the next byte would write.
+    if (ch.length > kAppendLimit) ihex_flush(channel, out);
+    // Nothing pending and more than 16 bytes to come inside the window: a
+    // whole record at once. The last record of a run stays pending, as it
+    // would byte by byte.
+    if (ch.length == 0 && !ch.first_use && n > kRecordBytes && address >= ch.base &&
+        address - ch.base <= 0x10000 - kRecordBytes) {
+      write_full_record(address - ch.base, data, out);
+      ch.last_address = address + kRecordBytes - 1;
+      address += kRecordBytes;
+      data += kRecordBytes;
+      n -= kRecordBytes;
+      continue;
+    }
     ihex_put_byte(channel, address, *data, out);  // window and record decisions
     ++data;
     --n;
@@ -98,7 +127,8 @@ void ihex_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
     size_t room = (kAppendLimit + 2 - ch.length) / 2;
     size_t window_left = ch.base + 0xFFFFu - ch.last_address;
     size_t k = std::min({n, room, window_left});
-    for (size_t i = 0; i < k; ++i) append_byte(ch, data[i]);
+    ch.sum += put_hex_bytes(ch.line.data() + ch.length, data, k);
+    ch.length += 2 * k;
     ch.last_address += static_cast<uint32_t>(k);
     data += k;
     n -= k;

@@ -37,7 +37,26 @@ inline void put_hex_byte(char* at, uint8_t value) {
   at[1] = kHexPairs.pair[value][1];
 }
 
-// Appends the low `digits` hexadecimal digits of value at line[at].
-inline void put_hex_number(char* at, uint32_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) at[i] = "0123456789ABCDEF"[value & 15];
+// Appends the low `digits` (an even number) hexadecimal digits of value at
+// line[at], a byte at a time; returns the sum of those bytes.
+inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
+  unsigned sum = 0;
+  for (int i = digits / 2 - 1; i >= 0; --i, value >>= 8) {
+    put_hex_byte(at + 2 * i, static_cast<uint8_t>(value));
+    sum += value & 0xFF;
+  }
+  return sum;
 }
+
+// Appends n bytes as digit pairs at `at`; returns the sum of the bytes.
+inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    put_hex_byte(at + 2 * i, data[i]);
+    sum += data[i];
+  }
+  return sum;
+}
+
+// Bytes per data record, in both forms.
+inline constexpr size_t kRecordBytes = 16;

@@ -43,7 +43,8 @@ enum class kind_of_line { other, data, bad };
 // Tells whether text (without its line end) is a data record and reads its
 // fields. The same test serves both passes, so that pass 2 meets exactly the
 // bytes pass 1 counted.
-kind_of_line classify(format_kind form, std::string_view text, data_record* rec) {
+kind_of_line classify(format_kind form, std::string_view text, data_record* rec,
+                      bool check_data = true) {
   uint32_t count;
   if (form == FMT_SREC) {
     if (text.size() < 2 || text[1] < '1' || text[1] > '3') return kind_of_line::other;
@@ -63,9 +64,11 @@ kind_of_line classify(format_kind form, std::string_view text, data_record* rec)
   size_t end = rec->data_start + 2 * static_cast<size_t>(rec->length);
   if (rec->length > static_cast<long>(kMaxRecordBytes) || end > text.size())
     return kind_of_line::bad;  // the count asks for more data than the line holds
-  uint8_t unused;
-  for (size_t p = rec->data_start; p < end; p += 2)
-    if (!byte_at(text.data() + p, &unused)) return kind_of_line::bad;
+  if (check_data && !all_hex_digits(text.data() + rec->data_start, static_cast<size_t>(rec->length))) {
+    uint8_t unused[kMaxRecordBytes];  // pairs such as " 5" or "1G" still read
+    if (!decode_bytes(text.data() + rec->data_start, static_cast<size_t>(rec->length), unused))
+      return kind_of_line::bad;
+  }
   return kind_of_line::data;
 }
 
@@ -132,9 +135,9 @@ void write_run(platform::InFile& in, format_kind form, const run_entry& run,
     if (line.empty()) return;
     data_record rec;
     std::string_view text = without_line_end(line);
-    if (classify(form, text, &rec) != kind_of_line::data) continue;
-    for (long i = 0; i < rec.length; ++i)
-      byte_at(text.data() + rec.data_start + 2 * static_cast<size_t>(i), &bytes[i]);
+    // Pass 1 checked these records; only their layout is needed again.
+    if (classify(form, text, &rec, false) != kind_of_line::data) continue;
+    decode_bytes(text.data() + rec.data_start, static_cast<size_t>(rec.length), bytes);
     uint32_t address = run.start + static_cast<uint32_t>(written);
     if (form == FMT_SREC)
       srec_put_bytes(0, address, bytes, static_cast<size_t>(rec.length), out);

@@ -73,9 +73,7 @@ class shifter {
     if (length > static_cast<long>(kMaxRecordBytes) ||
         start + 2 * static_cast<size_t>(length) > text.size())
       return step::fail;  // the count asks for more data than the line holds
-    const char* p = text.data() + start;
-    for (long i = 0; i < length; ++i, p += 2)
-      if (!byte_at(p, &bytes_[i])) return step::fail;
+    if (!decode_bytes(text.data() + start, static_cast<size_t>(length), bytes_)) return step::fail;
     // Each line goes to the writer of its own form.
     if (kind == FMT_IHEX)
       ihex_put_bytes(0, address + offset_, bytes_, static_cast<size_t>(length), out_);

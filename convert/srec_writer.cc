@@ -20,14 +20,30 @@ void start_record(line_channel& ch, uint32_t address, uint8_t value) {
   l[0] = 'S';
   l[1] = static_cast<char>('0' + ch.record_type);
   l[2] = l[3] = ' ';
-  put_hex_number(l + 4, address, digits);
+  ch.sum = put_hex_number(l + 4, address, digits) + value;
   ch.length = 4 + static_cast<size_t>(digits);
-  ch.sum = 0;
-  for (int i = 0; i < digits / 2; ++i) ch.sum += (address >> (8 * i)) & 0xFF;
   put_hex_byte(l + ch.length, value);
   ch.length += 2;
-  ch.sum += value;
   ch.last_address = address;
+}
+
+// Writes a whole record of 16 bytes straight to the output: what starting a
+// record with the first byte and appending fifteen would give, once the
+// record is full and written.
+void write_full_record(int type, uint32_t address, const uint8_t* data, platform::OutFile& out) {
+  size_t digits = static_cast<size_t>(kAddressDigits[type]);
+  size_t length = 4 + digits + 2 * kRecordBytes + 2;
+  char* l = out.reserve(length + 2);
+  unsigned count = static_cast<unsigned>(digits / 2 + kRecordBytes + 1);
+  l[0] = 'S';
+  l[1] = static_cast<char>('0' + type);
+  put_hex_byte(l + 2, static_cast<uint8_t>(count));
+  unsigned sum = count + put_hex_number(l + 4, address, static_cast<int>(digits));
+  sum += put_hex_bytes(l + 4 + digits, data, kRecordBytes);
+  put_hex_byte(l + length - 2, static_cast<uint8_t>(0xFF - (sum & 0xFF)));
+  l[length] = '\r';
+  l[length + 1] = '\n';
+  out.commit(length + 2);
 }
 
 }  // namespace
@@ -78,6 +94,20 @@ void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
                     platform::OutFile& out) {
   line_channel& ch = channels[channel];
   while (n > 0) {
+    // A full pending record is the first thing the next byte would write.
+    if (ch.length >= kAppendLimit[ch.record_type]) srec_flush(channel, out);
+    // Nothing pending and more than 16 bytes to come inside the window: a
+    // whole record at once. The last record of a run stays pending, as it
+    // would byte by byte.
+    if (ch.length == 0 && !ch.first_use && n > kRecordBytes && address >= ch.base &&
+        address - ch.base <= 0x10000 - kRecordBytes) {
+      write_full_record(ch.record_type, address, data, out);
+      ch.last_address = address + kRecordBytes - 1;
+      address += kRecordBytes;
+      data += kRecordBytes;
+      n -= kRecordBytes;
+      continue;
+    }
     srec_put_byte(channel, address, *data, out);  // window and record decisions
     ++data;
     --n;
@@ -86,11 +116,7 @@ void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
     size_t room = ch.length < limit ? (limit - ch.length + 1) / 2 : 0;
     size_t window_left = ch.base + 0xFFFFu - ch.last_address;
     size_t k = std::min({n, room, window_left});
-    char* at = ch.line.data() + ch.length;
-    for (size_t i = 0; i < k; ++i, at += 2) {
-      put_hex_byte(at, data[i]);
-      ch.sum += data[i];
-    }
+    ch.sum += put_hex_bytes(ch.line.data() + ch.length, data, k);
     ch.length += 2 * k;
     ch.last_address += static_cast<uint32_t>(k);
     data += k;

@@ -138,4 +138,34 @@ TEST(Writers, RunsMatchByteByByte) {
   }
 }
 
+// Runs handed over in uneven pieces, starting mid-record and crossing a
+// window, give the same records as single bytes.
+TEST(Writers, UnevenPiecesMatchByteByByte) {
+  const Bytes bytes = run_from(0xFF80, 300, 7);
+  for (form f : {form::ihex, form::srec}) {
+    testing_support::TempDir dir;
+    platform::OutFile out;
+    ASSERT_TRUE(out.open(dir.file("out")));
+    ihex_writer_reset();
+    srec_writer_reset();
+    size_t at = 0;
+    for (size_t piece : {5u, 100u, 3u, 40u, 17u, 135u}) {
+      std::vector<uint8_t> data;
+      for (size_t k = 0; k < piece; ++k) data.push_back(bytes[at + k].second);
+      if (f == form::ihex) ihex_put_bytes(0, bytes[at].first, data.data(), piece, out);
+      else srec_put_bytes(0, bytes[at].first, data.data(), piece, out);
+      at += piece;
+    }
+    if (f == form::ihex) {
+      ihex_flush(0, out);
+      ihex_write_end(out);
+    } else {
+      srec_flush(0, out);
+      srec_write_end(out);
+    }
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(dir.read("out"), write_records(f, bytes));
+  }
+}
+
 }  // namespace
