@@ -8,7 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Reads a number from the start of text. False when no digit can be read;
 // *value is then left alone.
@@ -61,26 +66,61 @@ inline bool byte_at(const char* p, uint8_t* value) {
   return true;
 }
 
+#if defined(__SSE2__)
+// Sixteen characters at p as nibbles; *ok says whether all were digits.
+inline __m128i nibbles16(const char* p, bool* ok) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  __m128i a = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(a, _mm_set1_epi8(5)), a);
+  *ok = _mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)) == 0xFFFF;
+  return _mm_or_si128(_mm_and_si128(is_digit, d),
+                      _mm_and_si128(is_letter, _mm_add_epi8(a, _mm_set1_epi8(10))));
+}
+#endif
+
 // True when the 2 * n characters at p are all hexadecimal digits.
 inline bool all_hex_digits(const char* p, size_t n) {
+  size_t chars = 2 * n, i = 0;
   int bad = 0;
-  for (size_t i = 0; i < 2 * n; ++i) bad |= kHexDigitValue[static_cast<unsigned char>(p[i])];
+#if defined(__SSE2__)
+  for (bool ok; i + 16 <= chars; i += 16) {
+    nibbles16(p + i, &ok);
+    if (!ok) return false;
+  }
+#endif
+  for (; i < chars; ++i) bad |= kHexDigitValue[static_cast<unsigned char>(p[i])];
   return bad >= 0;
 }
 
 // Decodes n bytes from 2 * n hexadecimal digits at p. False when a pair
-// holds no digit. Plain digits take one pass; anything else is read again
-// pair by pair.
+// holds no digit. Plain digits take one pass, eight bytes at a time where
+// the machine allows; anything else is read again pair by pair.
 inline bool decode_bytes(const char* p, size_t n, uint8_t* out) {
+  size_t i = 0;
   int bad = 0;
-  for (size_t i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+  for (bool ok; i + 8 <= n; i += 8) {
+    __m128i nib = nibbles16(p + 2 * i, &ok);
+    if (!ok) {
+      bad = -1;
+      break;
+    }
+    // Each 16-bit lane holds a pair: the high digit in its low byte.
+    __m128i hi = _mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0x00FF)), 4);
+    __m128i value = _mm_or_si128(hi, _mm_srli_epi16(nib, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(value, value));
+  }
+#endif
+  for (; bad >= 0 && i < n; ++i) {
     int hi = kHexDigitValue[static_cast<unsigned char>(p[2 * i])];
     int lo = kHexDigitValue[static_cast<unsigned char>(p[2 * i + 1])];
     bad |= hi | lo;
     out[i] = static_cast<uint8_t>(hi << 4 | (lo & 15));
   }
   if (bad >= 0) return true;
-  for (size_t i = 0; i < n; ++i, p += 2)
+  for (i = 0; i < n; ++i, p += 2)
     if (!byte_at(p, &out[i])) return false;
   return true;
 }

@@ -1,8 +1,6 @@
 #include "ihex_writer.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string_view>
 
 #include "line_channel.h"
 
@@ -40,12 +38,6 @@ void write_full_record(uint32_t offset, const uint8_t* data, platform::OutFile& 
   out.commit(kLength + 2);
 }
 
-void append_byte(line_channel& ch, uint8_t value) {
-  put_hex_byte(ch.line.data() + ch.length, value);
-  ch.length += 2;
-  ch.sum += value;
-}
-
 void write_extended_address(line_channel& ch, uint8_t type, uint32_t value,
                             platform::OutFile& out, int channel) {
   start_record(ch, 0, type);
@@ -63,13 +55,16 @@ void ihex_flush(int channel, platform::OutFile& out) {
   put_hex_byte(ch.line.data() + 1, static_cast<uint8_t>(count));
   unsigned sum = ch.sum + count;
   put_hex_byte(ch.line.data() + ch.length, static_cast<uint8_t>(0x100 - (sum & 0xFF)));
-  out.put_line(std::string_view(ch.line.data(), ch.length + 2));
-  ch.length = 0;
-  ch.sum = 0;
+  write_line(ch, out);
 }
 
-void ihex_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFile& out) {
-  line_channel& ch = channels[channel];
+namespace {
+
+// What happens before a byte at address is added: the window checks and
+// their extended address records, then either the pending record takes the
+// byte, or it is written and a data record is started. Afterwards the byte
+// belongs at line[length].
+void make_room(line_channel& ch, int channel, uint32_t address, platform::OutFile& out) {
   if (ch.first_use) {
     ch.first_use = false;
     ch.length = 0;
@@ -89,16 +84,16 @@ void ihex_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFi
       write_extended_address(ch, 0x02, ch.base >> 4, out, channel);
   }
   if (ch.length != 0) {
-    if (ch.length <= kAppendLimit && address == ch.last_address + 1) {
-      append_byte(ch, value);
-      ch.last_address = address;
-      return;
-    }
+    if (ch.length <= kAppendLimit && address == ch.last_address + 1) return;
     ihex_flush(channel, out);
   }
   start_record(ch, address - ch.base, 0x00);
-  append_byte(ch, value);
-  ch.last_address = address;
+}
+
+}  // namespace
+
+void ihex_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFile& out) {
+  ihex_put_bytes(channel, address, &value, 1, out);
 }
 
 void ihex_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n,
@@ -119,17 +114,15 @@ void ihex_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
       n -= kRecordBytes;
       continue;
     }
-    ihex_put_byte(channel, address, *data, out);  // window and record decisions
-    ++data;
-    --n;
-    // The bytes that follow go into the same record while it has room and
-    // the window goes on: exactly what ihex_put_byte would do with each.
+    make_room(ch, channel, address, out);
+    // This byte and those that follow go into the record while it has room
+    // and the window goes on: what adding them one by one would do.
     size_t room = (kAppendLimit + 2 - ch.length) / 2;
-    size_t window_left = ch.base + 0xFFFFu - ch.last_address;
+    size_t window_left = size_t{ch.base + 0xFFFFu - address} + 1;
     size_t k = std::min({n, room, window_left});
     ch.sum += put_hex_bytes(ch.line.data() + ch.length, data, k);
     ch.length += 2 * k;
-    ch.last_address += static_cast<uint32_t>(k);
+    ch.last_address = address + static_cast<uint32_t>(k - 1);
     data += k;
     n -= k;
     address = ch.last_address + 1;

@@ -8,6 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/out_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 inline constexpr int WRITER_CHANNELS = 3;
 
@@ -49,13 +56,40 @@ inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
 }
 
 // Appends n bytes as digit pairs at `at`; returns the sum of the bytes.
+// Eight bytes at a time where the machine allows.
 inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
   unsigned sum = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low4 = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
+  for (; i + 8 <= n; i += 8) {
+    __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low4);
+    __m128i nib = _mm_unpacklo_epi8(hi, _mm_and_si128(x, low4));  // high digit first
+    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nib, nine), _mm_set1_epi8('A' - '0' - 10));
+    __m128i text = _mm_add_epi8(_mm_add_epi8(nib, _mm_set1_epi8('0')), letters);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 * i), text);
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(_mm_sad_epu8(x, _mm_setzero_si128())));
+  }
+#endif
+  for (; i < n; ++i) {
     put_hex_byte(at + 2 * i, data[i]);
     sum += data[i];
   }
   return sum;
+}
+
+// Writes the completed record text (checksum included) and a line end, and
+// empties the channel. Lines are at most 46 characters: a fixed-size copy.
+inline void write_line(line_channel& ch, platform::OutFile& out) {
+  size_t n = ch.length + 2;
+  char* p = out.reserve(sizeof ch.line + 2);
+  std::memcpy(p, ch.line.data(), sizeof ch.line);
+  p[n] = '\r';
+  p[n + 1] = '\n';
+  out.commit(n + 2);
+  ch.length = 0;
+  ch.sum = 0;
 }
 
 // Bytes per data record, in both forms.

@@ -1,7 +1,6 @@
 #include "srec_writer.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "line_channel.h"
 
@@ -14,17 +13,15 @@ constexpr size_t kAppendLimit[4] = {0, 40, 42, 44};
 // Address digits, by type.
 constexpr int kAddressDigits[4] = {0, 4, 6, 8};
 
-void start_record(line_channel& ch, uint32_t address, uint8_t value) {
+// Starts a record "St  AAAA" at address, with the count left blank.
+void start_record(line_channel& ch, uint32_t address) {
   char* l = ch.line.data();
   int digits = kAddressDigits[ch.record_type];
   l[0] = 'S';
   l[1] = static_cast<char>('0' + ch.record_type);
   l[2] = l[3] = ' ';
-  ch.sum = put_hex_number(l + 4, address, digits) + value;
+  ch.sum = put_hex_number(l + 4, address, digits);
   ch.length = 4 + static_cast<size_t>(digits);
-  put_hex_byte(l + ch.length, value);
-  ch.length += 2;
-  ch.last_address = address;
 }
 
 // Writes a whole record of 16 bytes straight to the output: what starting a
@@ -55,13 +52,15 @@ void srec_flush(int channel, platform::OutFile& out) {
   put_hex_byte(ch.line.data() + 2, static_cast<uint8_t>(count));
   unsigned sum = ch.sum + count;
   put_hex_byte(ch.line.data() + ch.length, static_cast<uint8_t>(0xFF - (sum & 0xFF)));
-  out.put_line(std::string_view(ch.line.data(), ch.length + 2));
-  ch.length = 0;
-  ch.sum = 0;
+  write_line(ch, out);
 }
 
-int srec_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFile& out) {
-  line_channel& ch = channels[channel];
+namespace {
+
+// What happens before a byte at address is added: the window checks, then
+// either the pending record takes the byte, or it is written and a record
+// is started at address. Afterwards the byte belongs at line[length].
+void make_room(line_channel& ch, int channel, uint32_t address, platform::OutFile& out) {
   if (ch.first_use) {
     ch.first_use = false;
     ch.length = 0;
@@ -77,16 +76,16 @@ int srec_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFil
     ch.record_type = address > 0xFFFFFF ? 3 : 2;
   }
   if (ch.length != 0) {
-    if (ch.length < kAppendLimit[ch.record_type] && address == ch.last_address + 1) {
-      put_hex_byte(ch.line.data() + ch.length, value);
-      ch.length += 2;
-      ch.sum += value;
-      ch.last_address = address;
-      return 0;
-    }
+    if (ch.length < kAppendLimit[ch.record_type] && address == ch.last_address + 1) return;
     srec_flush(channel, out);
   }
-  start_record(ch, address, value);
+  start_record(ch, address);
+}
+
+}  // namespace
+
+int srec_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFile& out) {
+  srec_put_bytes(channel, address, &value, 1, out);
   return 0;
 }
 
@@ -108,17 +107,15 @@ void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
       n -= kRecordBytes;
       continue;
     }
-    srec_put_byte(channel, address, *data, out);  // window and record decisions
-    ++data;
-    --n;
-    // Fill the record while it has room and the window goes on.
-    size_t limit = kAppendLimit[ch.record_type];
-    size_t room = ch.length < limit ? (limit - ch.length + 1) / 2 : 0;
-    size_t window_left = ch.base + 0xFFFFu - ch.last_address;
+    make_room(ch, channel, address, out);
+    // This byte and those that follow go into the record while it has room
+    // and the window goes on: what adding them one by one would do.
+    size_t room = (kAppendLimit[ch.record_type] - ch.length + 1) / 2;
+    size_t window_left = size_t{ch.base + 0xFFFFu - address} + 1;
     size_t k = std::min({n, room, window_left});
     ch.sum += put_hex_bytes(ch.line.data() + ch.length, data, k);
     ch.length += 2 * k;
-    ch.last_address += static_cast<uint32_t>(k);
+    ch.last_address = address + static_cast<uint32_t>(k - 1);
     data += k;
     n -= k;
     address = ch.last_address + 1;

@@ -1,15 +1,40 @@
 #include "in_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kPad = 16;  // the line scan reads whole 16-byte groups
 constexpr char kEndOfText = 0x1A;
+
+// Index of the first LF, CR or 0x1A among the n bytes at p, or n. May read
+// up to 15 bytes past p + n.
+size_t find_special(const char* p, size_t n) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eot = _mm_set1_epi8(kEndOfText);
+  for (size_t i = 0; i < n; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)),
+                               _mm_cmpeq_epi8(x, eot));
+    if (int mask = _mm_movemask_epi8(hit)) return std::min(n, i + static_cast<size_t>(__builtin_ctz(mask)));
+  }
+  return n;
+#else
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r' || p[i] == kEndOfText) return i;
+  return n;
+#endif
+}
 }  // namespace
 
 InFile::~InFile() { close(); }
@@ -24,7 +49,7 @@ bool InFile::open(const std::string& path) {
     return false;
   }
   fd_ = fd;
-  buf_.resize(kBlock);
+  buf_.assign(kBlock + kPad, '\0');
   pos_ = end_ = 0;
   file_offset_ = 0;
   at_eof_ = stopped_ = failed_ = false;
@@ -45,7 +70,7 @@ bool InFile::fill() {
     pos_ = 0;
   }
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    ssize_t n = ::read(fd_, buf_.data() + end_, kBlock - end_);
     if (n > 0) {
       end_ += static_cast<size_t>(n);
       return true;
@@ -61,25 +86,18 @@ std::string_view InFile::read_line(size_t max_chars) {
   if (stopped_ || max_chars == 0) return {};
   // Fast path: the whole line is buffered, ends in LF or CR LF, holds no other
   // CR and no 0x1A, and fits the limit. The line is returned in place.
-  const char* start = buf_.data() + pos_;
+  char* start = buf_.data() + pos_;
   size_t avail = end_ - pos_;
-  size_t window = max_chars < avail - 1 ? max_chars + 1 : avail;
-  if (avail > 0) {
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (lf) {
-      size_t len = static_cast<size_t>(lf - start);  // before the LF
-      const char* cr = static_cast<const char*>(std::memchr(start, '\r', len));
-      if (!std::memchr(start, kEndOfText, len)) {
-        if (!cr && len + 1 <= max_chars) {
-          pos_ += len + 1;
-          return {start, len + 1};
-        }
-        if (cr == lf - 1 && len <= max_chars) {
-          buf_[pos_ + len - 1] = '\n';
-          pos_ += len + 1;
-          return {start, len};
-        }
-      }
+  size_t k = find_special(start, std::min(avail, max_chars));
+  if (k < avail && k < max_chars) {
+    if (start[k] == '\n') {
+      pos_ += k + 1;
+      return {start, k + 1};
+    }
+    if (start[k] == '\r' && k + 1 < avail && start[k + 1] == '\n') {
+      start[k] = '\n';  // the CR is dropped; its byte is already consumed
+      pos_ += k + 2;
+      return {start, k + 1};
     }
   }
   return read_line_slow(max_chars);
