@@ -1,0 +1,25 @@
+// Fuzz target: a binary image read by format conversion. Both text forms
+// must hold exactly the image's bytes at addresses 0, 1, 2, ..., and
+// converting either back to binary must give the image again.
+#include "morbel_session.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fz::quiet_console();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace fz;
+  std::string in_path = write_file("in.bin", data, size);
+  Pairs expected;
+  for (size_t i = 0; i < size; ++i) expected.emplace_back(static_cast<uint32_t>(i), data[i]);
+  const std::string image(reinterpret_cast<const char*>(data), size);
+  for (format_kind form : {FMT_IHEX, FMT_SREC}) {
+    Converted text = convert(FMT_BINARY, form, in_path, "out.txt");
+    check(text.result == 0, "a binary image was refused");
+    check(parse_or_fail(text.out, "text output") == expected, "text output differs from the image");
+    Converted back = convert(form, FMT_BINARY, path_of("out.txt"), "back.bin");
+    check(back.result == 0 && back.out == image, "the image did not come back");
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+// The property check shared by the Intel HEX and the S-record conversion
+// targets. The input (fuzz bytes as they come, or a well-formed file built
+// from them when the first byte is 0) is converted to the other text form
+// and to a binary image, and the binary image back to the input's form:
+//  - every text output is well-formed records, counts and checksums right;
+//  - a built input comes out with exactly its data, each byte at its address;
+//  - the binary image is refused exactly when the addresses do not ascend,
+//    and otherwise holds every byte at its address and the fill elsewhere;
+//  - binary back to text keeps every byte of the image (the HEX to binary to
+//    HEX round trip keeps the data).
+#pragma once
+
+#include <string>
+
+#include "morbel_session.h"
+
+namespace fz {
+
+// Binary images beyond this are not written: a gap up to 4 GiB is legal.
+constexpr uint64_t kMaxImage = 1u << 20;
+
+inline void check_text_conversion(const uint8_t* data, size_t size, format_kind form) {
+  const format_kind other = form == FMT_IHEX ? FMT_SREC : FMT_IHEX;
+  const bool built = size > 0 && data[0] == 0;
+  Built b;
+  std::string in_path;
+  if (built) {
+    b = build_input(Bytes(data + 1, size - 1), form == FMT_SREC);
+    in_path = write_file("in.txt", b.text);
+  } else {
+    in_path = write_file("in.txt", data, size);
+  }
+
+  Converted text = convert(form, other, in_path, "out.txt");
+  if (built) check(text.result == 0, "a well-formed input was refused");
+  if (text.result != 0) return;  // a refusal; the binary leg refuses at the same line
+  Pairs pairs = parse_or_fail(text.out, "text output");
+  if (built) check(pairs == b.pairs, "text output does not hold the input's bytes");
+
+  bool ascending = true;
+  uint64_t image = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (i > 0 && pairs[i].first <= pairs[i - 1].first) ascending = false;
+    if (pairs[i].first + uint64_t{1} > image) image = pairs[i].first + uint64_t{1};
+  }
+  if (image > kMaxImage) return;
+
+  const uint8_t fill = built ? data[size - 1] : 0xA5;
+  Converted bin = convert(form, FMT_BINARY, in_path, "out.bin", fill);
+  check((bin.result == 0) == ascending, "binary image refusal does not match the address order");
+  if (bin.result != 0) return;
+  std::string expected(static_cast<size_t>(image), static_cast<char>(fill));
+  for (const auto& [address, value] : pairs) expected[address] = static_cast<char>(value);
+  check(bin.out == expected, "binary image differs from the data");
+
+  Converted back = convert(FMT_BINARY, form, path_of("out.bin"), "back.txt");
+  check(back.result == 0, "binary image did not convert back");
+  Pairs again = parse_or_fail(back.out, "text from binary");
+  check(again.size() == expected.size(), "text from binary lost bytes");
+  for (size_t i = 0; i < again.size(); ++i)
+    check(again[i].first == i && again[i].second == static_cast<uint8_t>(expected[i]),
+          "text from binary moved or changed a byte");
+}
+
+}  // namespace fz
