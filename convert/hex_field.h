@@ -30,20 +30,34 @@ constexpr std::array<int8_t, 256> make_hex_digit_table() {
 }
 inline constexpr std::array<int8_t, 256> kHexDigitValue = make_hex_digit_table();
 
+// Decodes W plain digits at p into *value; false when any is not a digit.
+template <size_t W>
+inline bool decode_digits(const char* p, uint32_t* value) {
+  uint32_t v = 0;
+  int bad = 0;
+  for (size_t i = 0; i < W; ++i) {
+    int d = kHexDigitValue[static_cast<unsigned char>(p[i])];
+    bad |= d;
+    v = v << 4 | static_cast<uint32_t>(d & 15);
+  }
+  *value = v;
+  return bad >= 0;
+}
+
 // Reads the field of width characters at position pos of line (the part of
-// it that lies within the line). False when it holds no number. A field of
-// plain digits, the usual case, is decoded at once.
+// it that lies within the line). False when it holds no number. A whole
+// field of plain digits, the usual case, is decoded at once.
 inline bool field_at(std::string_view line, size_t pos, size_t width, uint32_t* value) {
   if (pos >= line.size()) return false;
   if (pos + width <= line.size()) {
-    uint32_t v = 0;
-    int bad = 0;
-    for (size_t i = 0; i < width; ++i) {
-      int d = kHexDigitValue[static_cast<unsigned char>(line[pos + i])];
-      bad |= d;
-      v = v << 4 | static_cast<uint32_t>(d & 15);
-    }
-    if (bad >= 0) {
+    uint32_t v;
+    const char* p = line.data() + pos;
+    bool plain = width == 2 ? decode_digits<2>(p, &v)
+               : width == 4 ? decode_digits<4>(p, &v)
+               : width == 6 ? decode_digits<6>(p, &v)
+               : width == 8 ? decode_digits<8>(p, &v)
+                            : false;
+    if (plain) {
       *value = v;
       return true;
     }

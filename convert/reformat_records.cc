@@ -42,7 +42,8 @@ enum class kind_of_line { other, data, bad };
 
 // Tells whether text (without its line end) is a data record and reads its
 // fields. The same test serves both passes, so that pass 2 meets exactly the
-// bytes pass 1 counted.
+// bytes pass 1 counted; check_data (pass 1) also reads the address and
+// checks the data digits, which pass 2 needs no more.
 kind_of_line classify(format_kind form, std::string_view text, data_record* rec,
                       bool check_data = true) {
   uint32_t count;
@@ -50,13 +51,13 @@ kind_of_line classify(format_kind form, std::string_view text, data_record* rec,
     if (text.size() < 2 || text[1] < '1' || text[1] > '3') return kind_of_line::other;
     int type = text[1] - '0';
     size_t digits = 2 + 2 * static_cast<size_t>(type);
-    if (!field_at(text, 2, 2, &count) || !field_at(text, 4, digits, &rec->address))
+    if (!field_at(text, 2, 2, &count) || (check_data && !field_at(text, 4, digits, &rec->address)))
       return kind_of_line::bad;
     rec->data_start = 4 + digits;
     rec->length = std::max(0L, static_cast<long>(count) - 2 - type);
   } else {
     if (text.size() < 9 || text.substr(7, 2) != "00") return kind_of_line::other;
-    if (!field_at(text, 1, 2, &count) || !field_at(text, 3, 4, &rec->address))
+    if (!field_at(text, 1, 2, &count) || (check_data && !field_at(text, 3, 4, &rec->address)))
       return kind_of_line::bad;
     rec->data_start = 9;
     rec->length = static_cast<long>(count);
