@@ -29,6 +29,7 @@ dir=${BENCH_DIR:-$here/out}
 jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse"}
 tools=${BENCH_TOOLS:-"morbel objcopy srec_cat"}
 
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 log=$dir/stderr.log
@@ -215,7 +216,7 @@ done
 rm -f "$dir"/floor.*
 
 version() { "$@" 2>&1 | head -n 1; }
-echo "morbel benchmark: ${mb} MiB image, $runs round(s), $(nproc 2>/dev/null || echo '?') cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "morbel benchmark: ${mb} MiB image, $runs round(s), $(nproc 2>/dev/null || echo '?') cores, started $started"
 echo "morbel:   $morbel${build_type:+ ($build_type)}, commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 case " $tools " in *" objcopy "*) echo "objcopy:  $(version objcopy --version)" ;; esac
 case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)" ;; esac
