@@ -36,6 +36,7 @@ enum class line_result { ok, format_error, emit_error };
 
 class converter {
  public:
+  // cppcheck-suppress uninitMemberVar ; bytes_ is scratch for one record, filled before it is read
   converter(format_kind out_kind, platform::OutFile& out) : out_kind_(out_kind), out_(out) {}
 
   line_result srec_line(std::string_view line) {

@@ -19,6 +19,7 @@ enum class step { go_on, stop, fail, fail_quietly };
 
 class shifter {
  public:
+  // cppcheck-suppress uninitMemberVar ; bytes_ is scratch for one record, filled before it is read
   shifter(uint32_t offset, platform::OutFile& out) : offset_(offset), out_(out) {}
 
   format_kind seen_kind() const { return seen_kind_; }
