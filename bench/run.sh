@@ -203,13 +203,16 @@ while [ "$round" -le "$runs" ]; do
     done
     floor=$dir/floor.$job
     [ -f "$floor" ] || floor=$src
-    rm -f "$dir/out.cp"
-    set -- $(timed "$job" cp "$floor" "$dir/out.cp" || echo 0 0 127)
-    printf 'R\t%s\tcp\t%s\t%s\t%s\n' "$job" "$1" "$2" "$3" >>"$results"
+    # cp is short and noisy: three copies a round, all in the median.
+    for rep in 1 2 3; do
+      rm -f "$dir/out.cp"
+      set -- $(timed "$job" cp "$floor" "$dir/out.cp" || echo 0 0 127)
+      printf 'R\t%s\tcp\t%s\t%s\t%s\n' "$job" "$1" "$2" "$3" >>"$results"
+      rm -f "$dir/out.cp"
+    done
     if [ "$round" = 1 ]; then
       printf 'B\t%s\tcp\t%s\n' "$job" "$(fsize "$floor")" >>"$results"
     fi
-    rm -f "$dir/out.cp"
   done
   round=$((round + 1))
 done
