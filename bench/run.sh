@@ -89,6 +89,7 @@ if [ ! -f "$in/stamp" ] || [ "$(cat "$in/stamp")" != "$stamp" ]; then
   rm -rf "$in"
   mkdir -p "$in"
   "$bt" gen "$in" "$mb"
+  sync "$in"/* 2>/dev/null || sync
   printf '%s\n' "$stamp" >"$in/stamp"
 fi
 size=$((mb * 1048576))
@@ -202,6 +203,9 @@ while [ "$round" -le "$runs" ]; do
       rm -f "$out"
     done
     floor=$dir/floor.$job
+    # Written back first, as the inputs are: a copy of a freshly written file
+    # (pages still dirty) measured about half again as slow.
+    if [ "$round" = 1 ] && [ -f "$floor" ]; then sync "$floor" 2>/dev/null || sync; fi
     [ -f "$floor" ] || floor=$src
     # cp is short and noisy: three copies a round, all in the median.
     for rep in 1 2 3; do
