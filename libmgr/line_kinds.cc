@@ -1,6 +1,8 @@
 // Line kinds and fields (see line_kinds.h).
 #include "line_kinds.h"
 
+#include <algorithm>
+
 #include "platform/console.h"
 
 namespace {
@@ -23,7 +25,9 @@ bool begins_with(std::string_view line, std::string_view prefix) {
 }
 
 std::string_view first_field(std::string_view line, size_t from, size_t* end) {
-  size_t b = from;
+  // A line shorter than `from` ("P" alone) has no field, and *end must stay
+  // inside it: callers take the rest of the line from there.
+  size_t b = std::min(from, line.size());
   while (b < line.size() && is_blank(line[b])) ++b;
   size_t e = b;
   while (e < line.size() && !is_blank(line[e])) ++e;

@@ -56,6 +56,9 @@ TEST(LineKinds, FunctionNameIsTheFirstFieldAfterTwoCharacters) {
   size_t end = 0;
   EXPECT_EQ("EC", first_field("EC 30\n", 0, &end));
   EXPECT_EQ(2u, end);
+  // A function line cut short: no field, and the end stays inside the line.
+  EXPECT_EQ("", first_field("P", 2, &end));
+  EXPECT_EQ(1u, end);
 }
 
 }  // namespace

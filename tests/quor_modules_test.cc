@@ -81,6 +81,8 @@ TEST(QuorAppend, ModuleOfEachKindOfObject) {
        "PC a\nPD b zz\nEC\nEDx 5\nother line\n",
        "S\nC 0\nD 5\nPC a\nPD b zz\nother line\n",
        "Append function\n > CODE  a\n > DATA  b zz\nAppend end\n\n"},
+      {"a last function line of its mark alone, without line end", "PC a 1\nP",
+       "S\nC 1\nD 0\nPC a 1\nP", "Append function\n > CODE  a 1\n > DATA Append end\n\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
