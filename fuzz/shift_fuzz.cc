@@ -26,7 +26,7 @@ fz::Converted shift(const std::string& in_path, uint32_t offset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
-  if (size < 5) return 0;
+  if (size < 6) return 0;  // the offset, the mode byte and the form byte
   Bytes head(data, 4);
   const uint32_t offset = head.u32();
   const bool built = data[4] == 0;
