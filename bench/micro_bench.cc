@@ -18,6 +18,7 @@
 #include "format_kind.h"
 #include "hex_field.h"
 #include "ihex_writer.h"
+#include "line_channel.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 #include "reformat_records.h"
@@ -202,8 +203,8 @@ std::vector<std::string> lines_of(const char* name, size_t limit) {
   return lines;
 }
 
-// Decoding the fields and data bytes of one record line with the field
-// readers the modes use: count, address, then every data pair.
+// Decoding the fields and data bytes of one record line with the readers
+// the modes use: count and address (field_at), then the data (decode_bytes).
 void BM_DecodeIhex(benchmark::State& state) {
   std::vector<std::string> lines = lines_of("image.hex", 1 << 14);
   uint8_t bytes[256];
@@ -213,7 +214,7 @@ void BM_DecodeIhex(benchmark::State& state) {
     uint32_t count = 0, address = 0;
     if (line.substr(7, 2) == "00" && field_at(line, 1, 2, &count) &&
         field_at(line, 3, 4, &address) && 9 + 2 * size_t{count} <= line.size()) {
-      for (uint32_t i = 0; i < count; ++i) byte_at(line.data() + 9 + 2 * i, &bytes[i]);
+      decode_bytes(line.data() + 9, count, bytes);
       data += count;
     }
     benchmark::DoNotOptimize(bytes);
@@ -235,8 +236,7 @@ void BM_DecodeSrec(benchmark::State& state) {
     if (type >= 1 && type <= 3 && field_at(line, 2, 2, &count) &&
         field_at(line, 4, digits, &address) && count > static_cast<uint32_t>(type) + 1 &&
         start + 2 * (count - type - 2) <= line.size()) {
-      for (uint32_t i = 0; i < count - type - 2; ++i)
-        byte_at(line.data() + start + 2 * i, &bytes[i]);
+      decode_bytes(line.data() + start, count - type - 2, bytes);
       data += count - type - 2;
     }
     benchmark::DoNotOptimize(bytes);
@@ -245,6 +245,37 @@ void BM_DecodeSrec(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(data));
 }
 BENCHMARK(BM_DecodeSrec)->Name("decode_srec_line")->Apply(Fixed);
+
+// The hex encoding and decoding of one 16-byte record payload.
+void BM_EncodePayload(benchmark::State& state) {
+  std::vector<uint8_t> data = random_bytes(1 << 12);
+  char text[32];
+  size_t at = 0;
+  for (auto _ : state) {
+    unsigned sum = put_hex_bytes(text, data.data() + at, 16);
+    at = (at + 16) & ((1 << 12) - 1);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 16));
+}
+BENCHMARK(BM_EncodePayload)->Name("put_hex_bytes_16")->Apply(Fixed);
+
+void BM_DecodePayload(benchmark::State& state) {
+  std::vector<uint8_t> data = random_bytes(1 << 12);
+  std::vector<char> text(2 * data.size());
+  put_hex_bytes(text.data(), data.data(), data.size());
+  uint8_t out[16];
+  size_t at = 0;
+  for (auto _ : state) {
+    bool ok = decode_bytes(text.data() + 2 * at, 16, out);
+    at = (at + 16) & ((1 << 12) - 1);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 16));
+}
+BENCHMARK(BM_DecodePayload)->Name("decode_bytes_16")->Apply(Fixed);
 
 // A field read the "%x" way (the slow path of every field).
 void BM_ScanHex(benchmark::State& state) {
