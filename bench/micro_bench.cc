@@ -212,8 +212,8 @@ void BM_DecodeIhex(benchmark::State& state) {
   for (auto _ : state) {
     std::string_view line = lines[n++ % lines.size()];
     uint32_t count = 0, address = 0;
-    if (line.substr(7, 2) == "00" && field_at(line, 1, 2, &count) &&
-        field_at(line, 3, 4, &address) && 9 + 2 * size_t{count} <= line.size()) {
+    if (line.substr(7, 2) == "00" && field_at<2>(line, 1, &count) &&
+        field_at<4>(line, 3, &address) && 9 + 2 * size_t{count} <= line.size()) {
       decode_bytes(line.data() + 9, count, bytes);
       data += count;
     }
@@ -233,8 +233,8 @@ void BM_DecodeSrec(benchmark::State& state) {
     int type = line.size() > 1 ? line[1] - '0' : 0;
     uint32_t count = 0, address = 0;
     size_t digits = 2 + 2 * static_cast<size_t>(type), start = 4 + digits;
-    if (type >= 1 && type <= 3 && field_at(line, 2, 2, &count) &&
-        field_at(line, 4, digits, &address) && count > static_cast<uint32_t>(type) + 1 &&
+    if (type >= 1 && type <= 3 && field_at<2>(line, 2, &count) &&
+        srec_address_at(line, type, &address) && count > static_cast<uint32_t>(type) + 1 &&
         start + 2 * (count - type - 2) <= line.size()) {
       decode_bytes(line.data() + start, count - type - 2, bytes);
       data += count - type - 2;

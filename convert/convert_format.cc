@@ -46,7 +46,7 @@ class converter {
     if (type < 1 || type > 3) return line_result::ok;  // S0, S5, S7-S9: no data
     uint32_t count, address;
     size_t digits = 2 + 2 * static_cast<size_t>(type);
-    if (!field_at(line, 2, 2, &count) || !field_at(line, 4, digits, &address))
+    if (!field_at<2>(line, 2, &count) || !srec_address_at(line, type, &address))
       return line_result::format_error;
     long length = static_cast<long>(count) - 1 - (1 + type);
     return data(line, 4 + digits, length, address);
@@ -59,12 +59,12 @@ class converter {
     uint32_t value;
     if (type == "00") {
       uint32_t count;
-      if (!field_at(line, 1, 2, &count) || !field_at(line, 3, 4, &value))
+      if (!field_at<2>(line, 1, &count) || !field_at<4>(line, 3, &value))
         return line_result::format_error;
       return data(line, 9, static_cast<long>(count), value + address_base_);
     }
     if (type == "02" || type == "04") {
-      if (!field_at(line, 9, 4, &value)) return line_result::format_error;
+      if (!field_at<4>(line, 9, &value)) return line_result::format_error;
       address_base_ = type == "02" ? value << 4 : value << 16;
     }
     return line_result::ok;

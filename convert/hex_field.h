@@ -44,25 +44,22 @@ inline bool decode_digits(const char* p, uint32_t* value) {
   return bad >= 0;
 }
 
-// Reads the field of width characters at position pos of line (the part of
-// it that lies within the line). False when it holds no number. A whole
-// field of plain digits, the usual case, is decoded at once.
-inline bool field_at(std::string_view line, size_t pos, size_t width, uint32_t* value) {
+// Reads the field of W characters at position pos of line (the part of it
+// that lies within the line). False when it holds no number. A whole field
+// of plain digits, the usual case, is decoded at once.
+template <size_t W>
+inline bool field_at(std::string_view line, size_t pos, uint32_t* value) {
+  if (pos + W <= line.size() && decode_digits<W>(line.data() + pos, value)) return true;
   if (pos >= line.size()) return false;
-  if (pos + width <= line.size()) {
-    uint32_t v;
-    const char* p = line.data() + pos;
-    bool plain = width == 2 ? decode_digits<2>(p, &v)
-               : width == 4 ? decode_digits<4>(p, &v)
-               : width == 6 ? decode_digits<6>(p, &v)
-               : width == 8 ? decode_digits<8>(p, &v)
-                            : false;
-    if (plain) {
-      *value = v;
-      return true;
-    }
-  }
-  return scan_hex(line.substr(pos, width), value);
+  return scan_hex(line.substr(pos, W), value);
+}
+
+// The address field of an S-record of type 1, 2 or 3 (4, 6 or 8 digits from
+// position 4).
+inline bool srec_address_at(std::string_view line, int type, uint32_t* value) {
+  return type == 1 ? field_at<4>(line, 4, value)
+       : type == 2 ? field_at<6>(line, 4, value)
+                   : field_at<8>(line, 4, value);
 }
 
 // Reads the data byte whose two characters start at p (both inside the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(HexField, ReadsAsFormattedInputWould) {
@@ -27,10 +29,35 @@ TEST(HexField, ReadsAsFormattedInputWould) {
 
 TEST(HexField, FieldsNeverReachPastTheLine) {
   uint32_t v = 0;
-  EXPECT_TRUE(field_at(":10AB", 3, 4, &v));  // the part of the field inside the line
+  EXPECT_TRUE(field_at<4>(":10AB", 3, &v));  // the part of the field inside the line
   EXPECT_EQ(v, 0xABu);
-  EXPECT_FALSE(field_at(":10", 3, 4, &v));
-  EXPECT_FALSE(field_at(":10", 30, 4, &v));
+  EXPECT_FALSE(field_at<4>(":10", 3, &v));
+  EXPECT_FALSE(field_at<4>(":10", 30, &v));
+}
+
+// Record data in every case of digit and with a stray character at every
+// position: the fast decoding must agree with reading pair by pair.
+TEST(HexField, DecodeBytesAgreesWithPairByPair) {
+  const std::string digits = "0123456789abcdefABCDEF";
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += digits[(i * 7) % digits.size()];
+  for (size_t n : {1u, 7u, 8u, 16u, 20u}) {
+    for (size_t bad = 0; bad <= 2 * n; ++bad) {
+      for (char stray : {'g', 'G', '/', ':', '@', '`', ' ', '\x80'}) {
+        std::string t = text.substr(0, 2 * n);
+        if (bad < 2 * n) t[bad] = stray;
+        uint8_t fast[32] = {}, slow[32] = {};
+        bool slow_ok = true;
+        for (size_t i = 0; i < n; ++i) slow_ok = slow_ok && byte_at(t.data() + 2 * i, &slow[i]);
+        bool fast_ok = decode_bytes(t.data(), n, fast);
+        ASSERT_EQ(fast_ok, slow_ok) << t;
+        if (slow_ok) {
+          EXPECT_EQ(std::string(fast, fast + n), std::string(slow, slow + n)) << t;
+        }
+        EXPECT_EQ(all_hex_digits(t.data(), n), bad == 2 * n) << t;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The state of one output channel of a record writer, and hexadecimal text.
 //
-// A channel holds the one record still being filled; its byte count and
-// checksum are written when the record is complete. The byte sum is kept as
-// bytes are added, so completing a record never rereads its text.
+// A channel holds the one data record still being filled. It keeps the
+// record's bytes, not its text: the text, with its byte count and checksum,
+// is made once, straight into the output, when the record is complete.
 #pragma once
 
 #include <array>
@@ -10,22 +10,24 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/out_file.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 inline constexpr int WRITER_CHANNELS = 3;
 
+// Bytes per data record, in both forms.
+inline constexpr size_t kRecordBytes = 16;
+
 struct line_channel {
-  std::array<char, 90> line{};  // the pending record; longest is 46 characters
-  size_t length = 0;            // characters in line; 0 when none is pending
+  std::array<uint8_t, kRecordBytes> data{};  // the pending record's bytes
+  size_t count = 0;             // bytes pending; 0 when no record is
+  uint32_t record_address = 0;  // the pending record's address (HEX: its offset)
+  int pending_type = 1;         // S-records only: the pending record's type
   uint32_t base = 0;            // start of the current 64 KiB window
   uint32_t last_address = 0;    // address of the byte added last
   bool first_use = true;
-  int record_type = 1;          // S-records only: S1, S2 or S3
-  unsigned sum = 0;             // sum of the record's bytes, count excluded
+  int record_type = 1;          // S-records only: S1, S2 or S3 for new records
 };
 
 // Upper-case hexadecimal digit pairs, one per byte value.
@@ -38,14 +40,14 @@ struct hex_pair_table {
 };
 inline constexpr hex_pair_table kHexPairs;
 
-// Appends value as two digits at line[at].
+// Writes value as two digits at `at`.
 inline void put_hex_byte(char* at, uint8_t value) {
   at[0] = kHexPairs.pair[value][0];
   at[1] = kHexPairs.pair[value][1];
 }
 
-// Appends the low `digits` (an even number) hexadecimal digits of value at
-// line[at], a byte at a time; returns the sum of those bytes.
+// Writes the low `digits` (an even number) hexadecimal digits of value at
+// `at`, a byte at a time; returns the sum of those bytes.
 inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
   unsigned sum = 0;
   for (int i = digits / 2 - 1; i >= 0; --i, value >>= 8) {
@@ -55,14 +57,14 @@ inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
   return sum;
 }
 
-// Appends n bytes as digit pairs at `at`; returns the sum of the bytes.
+// Writes n bytes as digit pairs at `at`; returns the sum of the bytes.
 // Eight bytes at a time where the machine allows.
 inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
   unsigned sum = 0;
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i low4 = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
-  for (; i + 8 <= n; i += 8) {
+  for (size_t groups = n / 8; groups > 0; --groups, i += 8) {
     __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
     __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low4);
     __m128i nib = _mm_unpacklo_epi8(hi, _mm_and_si128(x, low4));  // high digit first
@@ -78,19 +80,3 @@ inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
   }
   return sum;
 }
-
-// Writes the completed record text (checksum included) and a line end, and
-// empties the channel. Lines are at most 46 characters: a fixed-size copy.
-inline void write_line(line_channel& ch, platform::OutFile& out) {
-  size_t n = ch.length + 2;
-  char* p = out.reserve(sizeof ch.line + 2);
-  std::memcpy(p, ch.line.data(), sizeof ch.line);
-  p[n] = '\r';
-  p[n + 1] = '\n';
-  out.commit(n + 2);
-  ch.length = 0;
-  ch.sum = 0;
-}
-
-// Bytes per data record, in both forms.
-inline constexpr size_t kRecordBytes = 16;

@@ -51,13 +51,13 @@ kind_of_line classify(format_kind form, std::string_view text, data_record* rec,
     if (text.size() < 2 || text[1] < '1' || text[1] > '3') return kind_of_line::other;
     int type = text[1] - '0';
     size_t digits = 2 + 2 * static_cast<size_t>(type);
-    if (!field_at(text, 2, 2, &count) || (check_data && !field_at(text, 4, digits, &rec->address)))
+    if (!field_at<2>(text, 2, &count) || (check_data && !srec_address_at(text, type, &rec->address)))
       return kind_of_line::bad;
     rec->data_start = 4 + digits;
     rec->length = std::max(0L, static_cast<long>(count) - 2 - type);
   } else {
     if (text.size() < 9 || text.substr(7, 2) != "00") return kind_of_line::other;
-    if (!field_at(text, 1, 2, &count) || (check_data && !field_at(text, 3, 4, &rec->address)))
+    if (!field_at<2>(text, 1, &count) || (check_data && !field_at<4>(text, 3, &rec->address)))
       return kind_of_line::bad;
     rec->data_start = 9;
     rec->length = static_cast<long>(count);
@@ -96,7 +96,7 @@ int find_runs(platform::InFile& in, format_kind* form, run_table* runs) {
       std::string_view type = text.size() >= 9 ? text.substr(7, 2) : std::string_view();
       if (*form == FMT_IHEX && (type == "02" || type == "04")) {
         uint32_t value;
-        if (!field_at(text, 9, 4, &value)) {
+        if (!field_at<4>(text, 9, &value)) {
           platform::say("ERROR %s\n", std::string(line).c_str());
           return -1;
         }

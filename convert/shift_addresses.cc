@@ -41,12 +41,12 @@ class shifter {
     uint32_t value;
     if (type == "00") {
       uint32_t count, address;
-      if (!field_at(text, 1, 2, &count) || !field_at(text, 3, 4, &address)) return step::fail;
+      if (!field_at<2>(text, 1, &count) || !field_at<4>(text, 3, &address)) return step::fail;
       return data(text, 9, static_cast<long>(count), address + address_base_, FMT_IHEX);
     }
     if (type == "01") return step::stop;
     if (type == "02" || type == "04") {
-      if (!field_at(text, 9, 4, &value)) return step::fail;
+      if (!field_at<4>(text, 9, &value)) return step::fail;
       address_base_ = type == "02" ? value << 4 : value << 16;
       return step::go_on;
     }
@@ -64,7 +64,7 @@ class shifter {
     int t = type - '0';
     size_t digits = 2 + 2 * static_cast<size_t>(t);
     uint32_t count, address;
-    if (!field_at(text, 2, 2, &count) || !field_at(text, 4, digits, &address)) return step::fail;
+    if (!field_at<2>(text, 2, &count) || !srec_address_at(text, t, &address)) return step::fail;
     return data(text, 4 + digits, static_cast<long>(count) - 2 - t, address, FMT_SREC);
   }
 
