@@ -11,19 +11,18 @@ line_channel channels[WRITER_CHANNELS];
 // Address digits, by type.
 constexpr int kAddressDigits[4] = {0, 4, 6, 8};
 
-// Writes one data record "StCCAAAA<data>KK" and its line end; the checksum
-// is the ones' complement of the byte sum. N > 0 fixes the byte count at
-// compile time for the common whole record.
-template <size_t N = 0>
-void write_record(int type, uint32_t address, const uint8_t* data, size_t n,
-                  platform::OutFile& out) {
+// Writes one data record "StCCAAAA<data>KK" of type T and its line end;
+// the checksum is the ones' complement of the byte sum. N > 0 fixes the byte
+// count at compile time for the common whole record.
+template <int T, size_t N>
+void write_typed_record(uint32_t address, const uint8_t* data, size_t n, platform::OutFile& out) {
   if constexpr (N > 0) n = N;
-  int digits = kAddressDigits[type];
-  size_t length = 4 + static_cast<size_t>(digits) + 2 * n + 2;
+  constexpr int digits = kAddressDigits[T];
+  size_t length = 4 + digits + 2 * n + 2;
   char* l = out.reserve(length + 2);
   unsigned count = static_cast<unsigned>(digits / 2 + n + 1);
   l[0] = 'S';
-  l[1] = static_cast<char>('0' + type);
+  l[1] = static_cast<char>('0' + T);
   put_hex_byte(l + 2, static_cast<uint8_t>(count));
   unsigned sum = count + put_hex_number(l + 4, address, digits);
   sum += put_hex_bytes(l + 4 + digits, data, n);
@@ -31,6 +30,25 @@ void write_record(int type, uint32_t address, const uint8_t* data, size_t n,
   l[length] = '\r';
   l[length + 1] = '\n';
   out.commit(length + 2);
+}
+
+template <size_t N>
+void write_record_n(int type, uint32_t address, const uint8_t* data, size_t n,
+                    platform::OutFile& out) {
+  if (type == 1)
+    write_typed_record<1, N>(address, data, n, out);
+  else if (type == 2)
+    write_typed_record<2, N>(address, data, n, out);
+  else
+    write_typed_record<3, N>(address, data, n, out);
+}
+
+void write_record(int type, uint32_t address, const uint8_t* data, size_t n,
+                  platform::OutFile& out) {
+  if (n == kRecordBytes)
+    write_record_n<kRecordBytes>(type, address, data, n, out);
+  else
+    write_record_n<0>(type, address, data, n, out);
 }
 
 // What happens before a byte at address is added: the window checks, then
@@ -64,10 +82,7 @@ void make_room(line_channel& ch, int channel, uint32_t address, platform::OutFil
 void srec_flush(int channel, platform::OutFile& out) {
   line_channel& ch = channels[channel];
   if (ch.count == 0) return;
-  if (ch.count == kRecordBytes)
-    write_record<kRecordBytes>(ch.pending_type, ch.record_address, ch.data.data(), ch.count, out);
-  else
-    write_record(ch.pending_type, ch.record_address, ch.data.data(), ch.count, out);
+  write_record(ch.pending_type, ch.record_address, ch.data.data(), ch.count, out);
   ch.count = 0;
 }
 
@@ -87,7 +102,7 @@ void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
     // would byte by byte.
     if (ch.count == 0 && !ch.first_use && n > kRecordBytes && address >= ch.base &&
         address - ch.base <= 0x10000 - kRecordBytes) {
-      write_record<kRecordBytes>(ch.record_type, address, data, kRecordBytes, out);
+      write_record_n<kRecordBytes>(ch.record_type, address, data, kRecordBytes, out);
       ch.last_address = address + kRecordBytes - 1;
       address += kRecordBytes;
       data += kRecordBytes;
