@@ -49,7 +49,11 @@ bool InFile::open(const std::string& path) {
     return false;
   }
   fd_ = fd;
-  buf_.assign(kBlock + kPad, '\0');
+  // A small file gets a small buffer: opening costs what the file needs.
+  capacity_ = kBlock;
+  if (S_ISREG(st.st_mode) && st.st_size < static_cast<off_t>(kBlock))
+    capacity_ = std::max<size_t>(4096, static_cast<size_t>(st.st_size) + 1);
+  buf_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPad);
   pos_ = end_ = 0;
   file_offset_ = 0;
   at_eof_ = stopped_ = failed_ = false;
@@ -64,15 +68,16 @@ void InFile::close() {
 bool InFile::fill() {
   if (at_eof_ || fd_ < 0) return false;
   if (pos_ > 0) {  // keep the unread tail, at the front
-    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
     file_offset_ += static_cast<int64_t>(pos_);
     end_ -= pos_;
     pos_ = 0;
   }
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data() + end_, kBlock - end_);
+    ssize_t n = ::read(fd_, buf_.get() + end_, capacity_ - end_);
     if (n > 0) {
       end_ += static_cast<size_t>(n);
+      std::memset(buf_.get() + end_, 0, kPad);  // the scan may look past end_
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -86,7 +91,7 @@ std::string_view InFile::read_line(size_t max_chars) {
   if (stopped_ || max_chars == 0) return {};
   // Fast path: the whole line is buffered, ends in LF or CR LF, holds no other
   // CR and no 0x1A, and fits the limit. The line is returned in place.
-  char* start = buf_.data() + pos_;
+  char* start = buf_.get() + pos_;
   size_t avail = end_ - pos_;
   size_t k = find_special(start, std::min(avail, max_chars));
   if (k < avail && k < max_chars) {
@@ -126,7 +131,7 @@ size_t InFile::read_block(char* dst, size_t n) {
   size_t got = 0;
   if (pos_ < end_) {  // bytes already buffered come first
     got = std::min(n, end_ - pos_);
-    std::memcpy(dst, buf_.data() + pos_, got);
+    std::memcpy(dst, buf_.get() + pos_, got);
     pos_ += got;
     if (got == n) return got;
   }

@@ -10,9 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -52,7 +52,8 @@ class InFile {
   std::string_view read_line_slow(size_t max_chars);
 
   int fd_ = -1;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;
+  size_t capacity_ = 0;      // bytes a fill may read into buf_
   std::string line_;  // a line that could not be handed out in place
   size_t pos_ = 0;           // next unread byte in buf_
   size_t end_ = 0;           // bytes valid in buf_

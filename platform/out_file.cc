@@ -19,7 +19,8 @@ bool OutFile::open(const std::string& path) {
   if (fd < 0) return false;
   fd_ = fd;
   owns_fd_ = true;
-  buf_.resize(kBlock);
+  buf_ = std::make_unique_for_overwrite<char[]>(kBlock);
+  capacity_ = kBlock;
   used_ = 0;
   failed_ = false;
   return true;
@@ -29,7 +30,8 @@ void OutFile::attach(int fd) {
   close();
   fd_ = fd;
   owns_fd_ = false;
-  buf_.resize(kBlock);
+  buf_ = std::make_unique_for_overwrite<char[]>(kBlock);
+  capacity_ = kBlock;
   used_ = 0;
   failed_ = false;
 }
@@ -49,7 +51,7 @@ void OutFile::write_all(const char* p, size_t n) {
 }
 
 bool OutFile::flush() {
-  if (fd_ >= 0 && used_ > 0) write_all(buf_.data(), used_);
+  if (fd_ >= 0 && used_ > 0) write_all(buf_.get(), used_);
   used_ = 0;
   return !failed_;
 }
@@ -63,21 +65,21 @@ bool OutFile::close() {
 }
 
 void OutFile::put_raw(const char* p, size_t n) {
-  if (n >= buf_.size()) {  // large blocks go straight through
+  if (n >= capacity_) {  // large blocks go straight through
     flush();
     write_all(p, n);
     return;
   }
-  if (buf_.size() - used_ < n) flush();
-  std::memcpy(buf_.data() + used_, p, n);
+  if (capacity_ - used_ < n) flush();
+  std::memcpy(buf_.get() + used_, p, n);
   used_ += n;
 }
 
 void OutFile::put_fill(unsigned char byte, uint64_t count) {
   while (count > 0) {
-    if (used_ == buf_.size()) flush();
-    size_t n = static_cast<size_t>(std::min<uint64_t>(count, buf_.size() - used_));
-    std::memset(buf_.data() + used_, byte, n);
+    if (used_ == capacity_) flush();
+    size_t n = static_cast<size_t>(std::min<uint64_t>(count, capacity_ - used_));
+    std::memset(buf_.get() + used_, byte, n);
     used_ += n;
     count -= n;
     if (failed_) return;  // a full disk need not take the whole gap

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -40,8 +40,8 @@ class OutFile {
   // what was used; n must not exceed kReserveMax.
   static constexpr size_t kReserveMax = 4096;
   char* reserve(size_t n) {
-    if (buf_.size() - used_ < n) flush();
-    return buf_.data() + used_;
+    if (capacity_ - used_ < n) flush();
+    return buf_.get() + used_;
   }
   void commit(size_t n) { used_ += n; }
 
@@ -54,7 +54,8 @@ class OutFile {
 
   int fd_ = -1;
   bool owns_fd_ = false;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;
+  size_t capacity_ = 0;
   size_t used_ = 0;
   bool failed_ = false;
 };
