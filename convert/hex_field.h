@@ -112,17 +112,24 @@ inline bool decode_bytes(const char* p, size_t n, uint8_t* out) {
   size_t i = 0;
   int bad = 0;
 #if defined(__SSE2__)
-  for (bool ok; i + 8 <= n; i += 8) {
-    __m128i nib = nibbles16(p + 2 * i, &ok);
-    if (!ok) {
-      bad = -1;
-      break;
-    }
-    // Each 16-bit lane holds a pair: the high digit in its low byte.
+  // Each 16-bit lane of the nibbles holds a pair, the high digit in its low
+  // byte; sixteen bytes are stored at once, which later loads of them prefer.
+  auto pairs = [](__m128i nib) {
     __m128i hi = _mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0x00FF)), 4);
-    __m128i value = _mm_or_si128(hi, _mm_srli_epi16(nib, 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(value, value));
+    return _mm_or_si128(hi, _mm_srli_epi16(nib, 8));
+  };
+  bool ok_lo = true, ok_hi = true;
+  for (; i + 16 <= n && ok_lo && ok_hi; i += 16) {
+    __m128i lo = pairs(nibbles16(p + 2 * i, &ok_lo));
+    __m128i hi = pairs(nibbles16(p + 2 * i + 16, &ok_hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
+  if (ok_lo && ok_hi && i + 8 <= n) {
+    __m128i v = pairs(nibbles16(p + 2 * i, &ok_lo));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    i += 8;
+  }
+  if (!ok_lo || !ok_hi) bad = -1;
 #endif
   for (; bad >= 0 && i < n; ++i) {
     int hi = kHexDigitValue[static_cast<unsigned char>(p[2 * i])];

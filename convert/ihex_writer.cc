@@ -106,7 +106,10 @@ void ihex_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
     // and the window goes on: what adding them one by one would do.
     size_t window_left = size_t{ch.base + 0xFFFFu - address} + 1;
     size_t k = std::min({n, kRecordBytes - ch.count, window_left});
-    std::memcpy(ch.data.data() + ch.count, data, k);
+    if (k == kRecordBytes)  // a whole record: one fixed-size copy
+      std::memcpy(ch.data.data(), data, kRecordBytes);
+    else
+      std::memcpy(ch.data.data() + ch.count, data, k);
     ch.count += k;
     ch.last_address = address + static_cast<uint32_t>(k - 1);
     data += k;

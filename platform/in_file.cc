@@ -7,9 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 namespace {
@@ -17,24 +14,6 @@ constexpr size_t kBlock = 256 * 1024;
 constexpr size_t kPad = 16;  // the line scan reads whole 16-byte groups
 constexpr char kEndOfText = 0x1A;
 
-// Index of the first LF, CR or 0x1A among the n bytes at p, or n. May read
-// up to 15 bytes past p + n.
-size_t find_special(const char* p, size_t n) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eot = _mm_set1_epi8(kEndOfText);
-  for (size_t i = 0; i < n; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)),
-                               _mm_cmpeq_epi8(x, eot));
-    if (int mask = _mm_movemask_epi8(hit)) return std::min(n, i + static_cast<size_t>(__builtin_ctz(mask)));
-  }
-  return n;
-#else
-  for (size_t i = 0; i < n; ++i)
-    if (p[i] == '\n' || p[i] == '\r' || p[i] == kEndOfText) return i;
-  return n;
-#endif
-}
 }  // namespace
 
 InFile::~InFile() { close(); }
@@ -87,31 +66,11 @@ bool InFile::fill() {
   }
 }
 
-std::string_view InFile::read_line(size_t max_chars) {
-  if (stopped_ || max_chars == 0) return {};
-  // Fast path: the whole line is buffered, ends in LF or CR LF, holds no other
-  // CR and no 0x1A, and fits the limit. The line is returned in place.
-  char* start = buf_.get() + pos_;
-  size_t avail = end_ - pos_;
-  size_t k = find_special(start, std::min(avail, max_chars));
-  if (k < avail && k < max_chars) {
-    if (start[k] == '\n') {
-      pos_ += k + 1;
-      return {start, k + 1};
-    }
-    if (start[k] == '\r' && k + 1 < avail && start[k + 1] == '\n') {
-      start[k] = '\n';  // the CR is dropped; its byte is already consumed
-      pos_ += k + 2;
-      return {start, k + 1};
-    }
-  }
-  return read_line_slow(max_chars);
-}
-
 // Byte by byte into line_, over block boundaries and dropped CRs. The raw
 // position advances over every byte consumed, CRs included.
 std::string_view InFile::read_line_slow(size_t max_chars) {
   line_.clear();
+  if (stopped_ || max_chars == 0) return line_;
   for (;;) {
     if (pos_ == end_ && !fill()) break;
     char c = buf_[pos_];

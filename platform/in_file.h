@@ -14,7 +14,33 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
+
+// Index of the first LF, CR or 0x1A among the n bytes at p, or n. May read
+// up to 15 bytes past p + n (the buffer is padded for it).
+inline size_t find_line_special(const char* p, size_t n) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eot = _mm_set1_epi8(0x1A);
+  for (size_t i = 0; i < n; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)),
+                               _mm_cmpeq_epi8(x, eot));
+    if (int mask = _mm_movemask_epi8(hit)) {
+      size_t k = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      return k < n ? k : n;
+    }
+  }
+  return n;
+#else
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] == '\n' || p[i] == '\r' || p[i] == 0x1A) return i;
+  return n;
+#endif
+}
 
 class InFile {
  public:
@@ -35,7 +61,27 @@ class InFile {
   // The next text line, LF included when the line has one: at most
   // max_chars characters (CRs not counted, since they are dropped). Empty at
   // the end of the input. The view stays valid until the next read or seek.
-  std::string_view read_line(size_t max_chars = kNoLimit);
+  std::string_view read_line(size_t max_chars = kNoLimit) {
+    // Fast path, inline: a whole buffered line that ends in LF or CR LF,
+    // holds no other CR and no 0x1A, and fits the limit, handed out in place.
+    size_t avail = end_ - pos_;
+    if (!stopped_ && avail > 0) {
+      char* start = buf_.get() + pos_;
+      size_t k = find_line_special(start, avail < max_chars ? avail : max_chars);
+      if (k < avail && k < max_chars) {
+        if (start[k] == '\n') {
+          pos_ += k + 1;
+          return {start, k + 1};
+        }
+        if (start[k] == '\r' && k + 1 < avail && start[k + 1] == '\n') {
+          start[k] = '\n';  // the CR is dropped; its byte is already consumed
+          pos_ += k + 2;
+          return {start, k + 1};
+        }
+      }
+    }
+    return read_line_slow(max_chars);
+  }
 
   // Up to n raw bytes into dst; 0 at the end of the file.
   size_t read_block(char* dst, size_t n);
