@@ -5,23 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tool_runner.h"
+#include "quor_support.h"
 
 namespace {
 
-using testing_support::crlf;
-using testing_support::run_tool;
-using testing_support::RunResult;
-using testing_support::sjis;
-using testing_support::TempDir;
-
-const std::string kBanner = "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\r\n\r\n";
-
-std::string console(const std::string& utf8) { return kBanner + crlf(sjis(utf8)); }
-
-RunResult quor(const TempDir& dir, const std::vector<std::string>& args) {
-  return run_tool(QUOR_PATH, args, dir.path());
-}
+using namespace quor_test;
 
 const std::string kSampleObj =
     ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"

@@ -1,0 +1,30 @@
+// Shared pieces of quor's black-box tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace quor_test {
+
+using testing_support::crlf;
+using testing_support::run_tool;
+using testing_support::RunResult;
+using testing_support::sjis;
+using testing_support::TempDir;
+
+// The first output of every run: the banner line and an empty line.
+inline const std::string kBanner =
+    "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\r\n\r\n";
+
+// What the console shows after the banner, as bytes.
+inline std::string console(const std::string& utf8) { return kBanner + crlf(sjis(utf8)); }
+
+// Runs quor in dir; fsize_limit > 0 cuts what it may write (SIGXFSZ ignored).
+inline RunResult quor(const TempDir& dir, const std::vector<std::string>& args,
+                      long fsize_limit = 0) {
+  return run_tool(QUOR_PATH, args, dir.path(), fsize_limit);
+}
+
+}  // namespace quor_test
