@@ -5,6 +5,7 @@
 // is made once, straight into the output, when the record is complete.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -79,4 +80,44 @@ inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
     sum += data[i];
   }
   return sum;
+}
+
+// The loop both writers share: n bytes at consecutive addresses go into the
+// channel exactly as adding them one at a time would put them. The writer
+// gives flush() (write the pending record), make_room(address) (its window
+// checks, then either the pending record takes the byte or a record is
+// started) and write_whole(address, data) (a record of 16 bytes at once).
+template <class Flush, class MakeRoom, class WriteWhole>
+void put_run(line_channel& ch, uint32_t address, const uint8_t* data, size_t n, Flush flush,
+             MakeRoom make_room, WriteWhole write_whole) {
+  while (n > 0) {
+    // A full pending record is the first thing the next byte would write.
+    if (ch.count == kRecordBytes) flush();
+    // Nothing pending and more than 16 bytes to come inside the window: a
+    // whole record at once. The last record of a run stays pending, as it
+    // would byte by byte.
+    if (ch.count == 0 && !ch.first_use && n > kRecordBytes && address >= ch.base &&
+        address - ch.base <= 0x10000 - kRecordBytes) {
+      write_whole(address, data);
+      ch.last_address = address + kRecordBytes - 1;
+      address += kRecordBytes;
+      data += kRecordBytes;
+      n -= kRecordBytes;
+      continue;
+    }
+    make_room(address);
+    // This byte and those that follow go into the record while it has room
+    // and the window goes on.
+    size_t window_left = size_t{ch.base + 0xFFFFu - address} + 1;
+    size_t k = std::min({n, kRecordBytes - ch.count, window_left});
+    if (k == kRecordBytes)  // a whole record: one fixed-size copy
+      std::memcpy(ch.data.data(), data, kRecordBytes);
+    else
+      std::memcpy(ch.data.data() + ch.count, data, k);
+    ch.count += k;
+    ch.last_address = address + static_cast<uint32_t>(k - 1);
+    data += k;
+    n -= k;
+    address = ch.last_address + 1;
+  }
 }

@@ -1,7 +1,5 @@
 #include "srec_writer.h"
 
-#include <algorithm>
-
 #include "line_channel.h"
 
 namespace {
@@ -94,36 +92,12 @@ int srec_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFil
 void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n,
                     platform::OutFile& out) {
   line_channel& ch = channels[channel];
-  while (n > 0) {
-    // A full pending record is the first thing the next byte would write.
-    if (ch.count == kRecordBytes) srec_flush(channel, out);
-    // Nothing pending and more than 16 bytes to come inside the window: a
-    // whole record at once. The last record of a run stays pending, as it
-    // would byte by byte.
-    if (ch.count == 0 && !ch.first_use && n > kRecordBytes && address >= ch.base &&
-        address - ch.base <= 0x10000 - kRecordBytes) {
-      write_record_n<kRecordBytes>(ch.record_type, address, data, kRecordBytes, out);
-      ch.last_address = address + kRecordBytes - 1;
-      address += kRecordBytes;
-      data += kRecordBytes;
-      n -= kRecordBytes;
-      continue;
-    }
-    make_room(ch, channel, address, out);
-    // This byte and those that follow go into the record while it has room
-    // and the window goes on: what adding them one by one would do.
-    size_t window_left = size_t{ch.base + 0xFFFFu - address} + 1;
-    size_t k = std::min({n, kRecordBytes - ch.count, window_left});
-    if (k == kRecordBytes)  // a whole record: one fixed-size copy
-      std::memcpy(ch.data.data(), data, kRecordBytes);
-    else
-      std::memcpy(ch.data.data() + ch.count, data, k);
-    ch.count += k;
-    ch.last_address = address + static_cast<uint32_t>(k - 1);
-    data += k;
-    n -= k;
-    address = ch.last_address + 1;
-  }
+  put_run(
+      ch, address, data, n, [&] { srec_flush(channel, out); },
+      [&](uint32_t a) { make_room(ch, channel, a, out); },
+      [&](uint32_t a, const uint8_t* d) {
+        write_record_n<kRecordBytes>(ch.record_type, a, d, kRecordBytes, out);
+      });
 }
 
 void srec_write_end(platform::OutFile& out) { out.put_line("S9030000FC"); }
