@@ -63,12 +63,17 @@ class InFile {
   // the end of the input. The view stays valid until the next read or seek.
   std::string_view read_line(size_t max_chars = kNoLimit) {
     // Fast path, inline: a whole buffered line that ends in LF or CR LF,
-    // holds no other CR and no 0x1A, and fits the limit, handed out in place.
+    // holds no other CR and no 0x1A, and fits the limit, or a full piece of
+    // a longer line with none of them, handed out in place.
     size_t avail = end_ - pos_;
     if (!stopped_ && avail > 0) {
       char* start = buf_.get() + pos_;
       size_t k = find_line_special(start, avail < max_chars ? avail : max_chars);
-      if (k < avail && k < max_chars) {
+      if (k == max_chars) {  // a piece of a longer line, with nothing to drop
+        pos_ += k;
+        return {start, k};
+      }
+      if (k < avail) {
         if (start[k] == '\n') {
           pos_ += k + 1;
           return {start, k + 1};

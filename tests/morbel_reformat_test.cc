@@ -1,4 +1,7 @@
 // Format shaping: runs of data sorted by address and re-cut by the writer.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "morbel_support.h"
 
 namespace morbel_test {
@@ -102,6 +105,24 @@ TEST_F(Reformat, LongLinesComeInPiecesInBothPasses) {
                      ihex_record(0, 0x20, std::vector<unsigned>(13, 0xAA)) + "\n" + hex_run(0, 1, 2) +
                      hex_run(0x10, 1, 1) + ":00000001FF\n";
   EXPECT_EQ(r.out, console(kStart + want + "Convert end!!!\n\n"));
+}
+
+// Runs that begin beyond 2 GiB into the file are found and written: file
+// positions are 64-bit. The file is sparse: a line of 2.1 GiB of NUL bytes
+// before the first record mark (ignored, as any lines before it), then two
+// runs in descending address order.
+TEST_F(Reformat, RunsBeyondTwoGiBIntoTheFile) {
+  const off_t start = off_t{0x86000000};
+  std::string records = crlf(std::string(1, '\n') + hex_run(0x20, 2, 0xA0) + hex_run(0, 2, 0xB0));
+  int fd = open(dir.file("in").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  bool written = ftruncate(fd, start) == 0 &&
+                 pwrite(fd, records.data(), records.size(), start) == static_cast<ssize_t>(records.size());
+  close(fd);
+  if (!written) GTEST_SKIP() << "no room for a sparse 2 GiB file here";
+  RunResult r = run({"in", "-F", "out.hex"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dir.read("out.hex"), crlf(hex_run(0, 2, 0xB0) + hex_run(0x20, 2, 0xA0) + ":00000001FF\n"));
 }
 
 }  // namespace
