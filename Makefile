@@ -1,5 +1,6 @@
 # Convenience front end to CMake. `make` builds build/morbel and build/quor.
 BUILD ?= build
+MAKEFLAGS += --no-print-directory
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
