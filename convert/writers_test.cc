@@ -23,15 +23,16 @@ std::string joined(const Lines& lines) {
   return s;
 }
 
-std::string write_records(form f, const Bytes& bytes, bool in_runs = false) {
+// Hands bytes to the writer of form f in pieces of the given sizes (all
+// single bytes when pieces is empty), then flushes and ends; the output.
+std::string write_pieces(form f, const Bytes& bytes, const std::vector<size_t>& pieces) {
   testing_support::TempDir dir;
   platform::OutFile out;
   EXPECT_TRUE(out.open(dir.file("out")));
   ihex_writer_reset();
   srec_writer_reset();
-  for (size_t i = 0; i < bytes.size();) {
-    size_t n = 1;  // in_runs: hand consecutive addresses over as one run
-    while (in_runs && i + n < bytes.size() && bytes[i + n].first == bytes[i].first + n) ++n;
+  for (size_t i = 0, p = 0; i < bytes.size(); ++p) {
+    size_t n = p < pieces.size() ? pieces[p] : 1;
     std::vector<uint8_t> data;
     for (size_t k = 0; k < n; ++k) data.push_back(bytes[i + k].second);
     if (f == form::ihex)
@@ -49,6 +50,19 @@ std::string write_records(form f, const Bytes& bytes, bool in_runs = false) {
   }
   EXPECT_TRUE(out.close());
   return dir.read("out");
+}
+
+// The output for bytes given one by one, or (in_runs) with consecutive
+// addresses handed over as one run.
+std::string write_records(form f, const Bytes& bytes, bool in_runs = false) {
+  std::vector<size_t> pieces;
+  for (size_t i = 0; in_runs && i < bytes.size();) {
+    size_t n = 1;
+    while (i + n < bytes.size() && bytes[i + n].first == bytes[i].first + n) ++n;
+    pieces.push_back(n);
+    i += n;
+  }
+  return write_pieces(f, bytes, pieces);
 }
 
 Bytes run_from(uint32_t address, int n, uint8_t first = 0) {
@@ -142,30 +156,8 @@ TEST(Writers, RunsMatchByteByByte) {
 // window, give the same records as single bytes.
 TEST(Writers, UnevenPiecesMatchByteByByte) {
   const Bytes bytes = run_from(0xFF80, 300, 7);
-  for (form f : {form::ihex, form::srec}) {
-    testing_support::TempDir dir;
-    platform::OutFile out;
-    ASSERT_TRUE(out.open(dir.file("out")));
-    ihex_writer_reset();
-    srec_writer_reset();
-    size_t at = 0;
-    for (size_t piece : {5u, 100u, 3u, 40u, 17u, 135u}) {
-      std::vector<uint8_t> data;
-      for (size_t k = 0; k < piece; ++k) data.push_back(bytes[at + k].second);
-      if (f == form::ihex) ihex_put_bytes(0, bytes[at].first, data.data(), piece, out);
-      else srec_put_bytes(0, bytes[at].first, data.data(), piece, out);
-      at += piece;
-    }
-    if (f == form::ihex) {
-      ihex_flush(0, out);
-      ihex_write_end(out);
-    } else {
-      srec_flush(0, out);
-      srec_write_end(out);
-    }
-    ASSERT_TRUE(out.close());
-    EXPECT_EQ(dir.read("out"), write_records(f, bytes));
-  }
+  for (form f : {form::ihex, form::srec})
+    EXPECT_EQ(write_pieces(f, bytes, {5, 100, 3, 40, 17, 135}), write_records(f, bytes));
 }
 
 }  // namespace
