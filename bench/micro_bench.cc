@@ -61,45 +61,42 @@ class Inputs {
     }
     dir_ = tmpl;
     std::vector<uint8_t> image = random_bytes(kImageBytes);
-    {
-      platform::OutFile f;
-      f.open(path("image.bin"));
+    write_file("image.bin", [&](platform::OutFile& f) {
       f.put_raw(reinterpret_cast<const char*>(image.data()), image.size());
-      f.close();
-    }
-    {
-      platform::OutFile f;
-      f.open(path("image.hex"));
+    });
+    write_file("image.hex", [&](platform::OutFile& f) {
       ihex_writer_reset();
       ihex_put_bytes(0, 0, image.data(), image.size(), f);
       ihex_flush(0, f);
       ihex_write_end(f);
-      f.close();
-    }
-    {
-      platform::OutFile f;
-      f.open(path("image.s37"));
+    });
+    write_file("image.s37", [&](platform::OutFile& f) {
       srec_writer_reset();
       srec_put_bytes(0, 0, image.data(), image.size(), f);
       srec_flush(0, f);
       srec_write_end(f);
-      f.close();
-    }
-    {
-      platform::OutFile f;
-      f.open(path("shuffled.hex"));
+    });
+    write_file("shuffled.hex", [&](platform::OutFile& f) {
       ihex_writer_reset();
       const size_t run = image.size() / 64;
       for (size_t r = 64; r-- > 0;)
         ihex_put_bytes(0, static_cast<uint32_t>(r * run), image.data() + r * run, run, f);
       ihex_flush(0, f);
       ihex_write_end(f);
-      f.close();
-    }
+    });
     ihex_writer_reset();
     srec_writer_reset();
   }
   ~Inputs() { std::filesystem::remove_all(dir_); }
+
+  // Opens name in the folder, lets fill write it, closes it.
+  template <class Fill>
+  void write_file(const char* name, Fill fill) const {
+    platform::OutFile f;
+    f.open(path(name));
+    fill(f);
+    f.close();
+  }
 
   std::string dir_;
 };
