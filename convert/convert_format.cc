@@ -46,8 +46,7 @@ class converter {
     if (type < 1 || type > 3) return line_result::ok;  // S0, S5, S7-S9: no data
     uint32_t count, address;
     size_t digits = 2 + 2 * static_cast<size_t>(type);
-    if (!field_at<2>(line, 2, &count) || !srec_address_at(line, type, &address))
-      return line_result::format_error;
+    if (!srec_count_address(line, type, &count, &address)) return line_result::format_error;
     long length = static_cast<long>(count) - 1 - (1 + type);
     return data(line, 4 + digits, length, address);
   }
@@ -55,6 +54,9 @@ class converter {
   line_result ihex_line(std::string_view line) {
     if (line.empty() || line[0] != ':') return line_result::format_error;
     if (line.size() < 9) return line_result::ok;  // no record type
+    ihex_header h;
+    if (plain_ihex_header(line, &h) && h.type == 0)
+      return data(line, 9, static_cast<long>(h.count), h.offset + address_base_);
     std::string_view type = line.substr(7, 2);
     uint32_t value;
     if (type == "00") {

@@ -78,27 +78,92 @@ inline bool byte_at(const char* p, uint8_t* value) {
 }
 
 #if defined(__SSE2__)
-// Sixteen characters at p as nibbles; *ok says whether all were digits.
-inline __m128i nibbles16(const char* p, bool* ok) {
+// Sixteen characters at p as nibbles; *valid gets one bit per character
+// that is a digit.
+inline __m128i nibbles16(const char* p, int* valid) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
   __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
   __m128i a = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
   __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(a, _mm_set1_epi8(5)), a);
-  *ok = _mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)) == 0xFFFF;
+  *valid = _mm_movemask_epi8(_mm_or_si128(is_digit, is_letter));
   return _mm_or_si128(_mm_and_si128(is_digit, d),
                       _mm_and_si128(is_letter, _mm_add_epi8(a, _mm_set1_epi8(10))));
 }
+
+// Nibbles as bytes: each 16-bit lane holds a pair, its high digit in the
+// low byte.
+inline __m128i nibble_pairs(__m128i nib) {
+  __m128i hi = _mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0x00FF)), 4);
+  return _mm_or_si128(hi, _mm_srli_epi16(nib, 8));
+}
 #endif
+
+// Reads n bytes (n <= 8) from the 2 * n digits at position pos of line all
+// at once, into out[0..n); out has room for 16. False when the line is too
+// short for this quick reading or a digit is not plain; the caller then
+// reads field by field.
+inline bool header_bytes(std::string_view line, size_t pos, size_t n, uint8_t* out) {
+#if defined(__SSE2__)
+  if (pos + 16 > line.size()) return false;
+  int valid;
+  __m128i v = nibble_pairs(nibbles16(line.data() + pos, &valid));
+  int want = (1 << (2 * n)) - 1;
+  if ((valid & want) != want) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+  return true;
+#else
+  if (pos + 2 * n > line.size()) return false;
+  for (size_t i = 0; i < n; ++i) {
+    int hi = kHexDigitValue[static_cast<unsigned char>(line[pos + 2 * i])];
+    int lo = kHexDigitValue[static_cast<unsigned char>(line[pos + 2 * i + 1])];
+    if ((hi | lo) < 0) return false;
+    out[i] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  return true;
+#endif
+}
+
+// Big-endian value of n bytes.
+inline uint32_t big_endian(const uint8_t* p, size_t n) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// The byte count and address of an S-record of type 1, 2 or 3: at once when
+// they are plain digits, else field by field. False when one holds no number.
+inline bool srec_count_address(std::string_view line, int type, uint32_t* count,
+                               uint32_t* address) {
+  uint8_t b[16];
+  if (header_bytes(line, 2, 2 + static_cast<size_t>(type), b)) {
+    *count = b[0];
+    *address = big_endian(b + 1, 4) >> (8 * (3 - type));  // type 3 has 4 bytes
+    return true;
+  }
+  return field_at<2>(line, 2, count) && srec_address_at(line, type, address);
+}
+
+// An Intel HEX record whose count, offset and type are plain digits, read at
+// once: false when they are not (the caller then reads field by field).
+struct ihex_header {
+  uint32_t count, offset, type;
+};
+inline bool plain_ihex_header(std::string_view line, ihex_header* h) {
+  uint8_t b[16];
+  if (!header_bytes(line, 1, 4, b)) return false;
+  *h = {b[0], big_endian(b + 1, 2), b[3]};
+  return true;
+}
 
 // True when the 2 * n characters at p are all hexadecimal digits.
 inline bool all_hex_digits(const char* p, size_t n) {
   size_t chars = 2 * n, i = 0;
   int bad = 0;
 #if defined(__SSE2__)
-  for (bool ok; i + 16 <= chars; i += 16) {
-    nibbles16(p + i, &ok);
-    if (!ok) return false;
+  for (int valid; i + 16 <= chars; i += 16) {
+    nibbles16(p + i, &valid);
+    if (valid != 0xFFFF) return false;
   }
 #endif
   for (; i < chars; ++i) bad |= kHexDigitValue[static_cast<unsigned char>(p[i])];
@@ -112,24 +177,19 @@ inline bool decode_bytes(const char* p, size_t n, uint8_t* out) {
   size_t i = 0;
   int bad = 0;
 #if defined(__SSE2__)
-  // Each 16-bit lane of the nibbles holds a pair, the high digit in its low
-  // byte; sixteen bytes are stored at once, which later loads of them prefer.
-  auto pairs = [](__m128i nib) {
-    __m128i hi = _mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0x00FF)), 4);
-    return _mm_or_si128(hi, _mm_srli_epi16(nib, 8));
-  };
-  bool ok_lo = true, ok_hi = true;
-  for (; i + 16 <= n && ok_lo && ok_hi; i += 16) {
-    __m128i lo = pairs(nibbles16(p + 2 * i, &ok_lo));
-    __m128i hi = pairs(nibbles16(p + 2 * i + 16, &ok_hi));
+  // Sixteen bytes are stored at once, which later loads of them prefer.
+  int valid_lo = 0xFFFF, valid_hi = 0xFFFF;
+  for (; i + 16 <= n && (valid_lo & valid_hi) == 0xFFFF; i += 16) {
+    __m128i lo = nibble_pairs(nibbles16(p + 2 * i, &valid_lo));
+    __m128i hi = nibble_pairs(nibbles16(p + 2 * i + 16, &valid_hi));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
-  if (ok_lo && ok_hi && i + 8 <= n) {
-    __m128i v = pairs(nibbles16(p + 2 * i, &ok_lo));
+  if ((valid_lo & valid_hi) == 0xFFFF && i + 8 <= n) {
+    __m128i v = nibble_pairs(nibbles16(p + 2 * i, &valid_lo));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
     i += 8;
   }
-  if (!ok_lo || !ok_hi) bad = -1;
+  if ((valid_lo & valid_hi) != 0xFFFF) bad = -1;
 #endif
   for (; bad >= 0 && i < n; ++i) {
     int hi = kHexDigitValue[static_cast<unsigned char>(p[2 * i])];

@@ -84,6 +84,12 @@ void ihex_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFi
 void ihex_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n,
                     platform::OutFile& out) {
   line_channel& ch = channels[channel];
+  if (follows_full_record(ch, address, n)) {
+    write_record<kRecordBytes>(ch.record_address, 0x00, ch.data.data(), kRecordBytes, out);
+    ch.record_address = address - ch.base;
+    replace_full_record(ch, address, data);
+    return;
+  }
   put_run(
       ch, address, data, n, [&] { ihex_flush(channel, out); },
       [&](uint32_t a) { make_room(ch, channel, a, out); },

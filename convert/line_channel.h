@@ -59,19 +59,29 @@ inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
 }
 
 // Writes n bytes as digit pairs at `at`; returns the sum of the bytes.
-// Eight bytes at a time where the machine allows.
+// Sixteen or eight bytes at a time where the machine allows.
 inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
   unsigned sum = 0;
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i low4 = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
-  for (size_t groups = n / 8; groups > 0; --groups, i += 8) {
+  auto digits = [&](__m128i nib) {
+    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nib, nine), _mm_set1_epi8('A' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(nib, _mm_set1_epi8('0')), letters);
+  };
+  for (; i + 16 <= n; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low4), lo = _mm_and_si128(x, low4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 * i), digits(_mm_unpacklo_epi8(hi, lo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 * i + 16), digits(_mm_unpackhi_epi8(hi, lo)));
+    __m128i s = _mm_sad_epu8(x, _mm_setzero_si128());
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(_mm_add_epi32(s, _mm_srli_si128(s, 8))));
+  }
+  for (size_t groups = (n - i) / 8; groups > 0; --groups, i += 8) {
     __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
     __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low4);
     __m128i nib = _mm_unpacklo_epi8(hi, _mm_and_si128(x, low4));  // high digit first
-    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nib, nine), _mm_set1_epi8('A' - '0' - 10));
-    __m128i text = _mm_add_epi8(_mm_add_epi8(nib, _mm_set1_epi8('0')), letters);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 * i), text);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 * i), digits(nib));
     sum += static_cast<unsigned>(_mm_cvtsi128_si32(_mm_sad_epu8(x, _mm_setzero_si128())));
   }
 #endif
@@ -80,6 +90,21 @@ inline unsigned put_hex_bytes(char* at, const uint8_t* data, size_t n) {
     sum += data[i];
   }
   return sum;
+}
+
+// True when n bytes at address are the common case: a whole record that
+// follows the full one pending, inside its window. The pending record is
+// then written and the bytes take its place, as the loop below would do.
+inline bool follows_full_record(const line_channel& ch, uint32_t address, size_t n) {
+  return n == kRecordBytes && ch.count == kRecordBytes && address == ch.last_address + 1 &&
+         address - ch.base <= 0x10000 - kRecordBytes;
+}
+
+// Makes n bytes at address the pending record, once follows_full_record()
+// held and the full record was written.
+inline void replace_full_record(line_channel& ch, uint32_t address, const uint8_t* data) {
+  std::memcpy(ch.data.data(), data, kRecordBytes);
+  ch.last_address = address + kRecordBytes - 1;
 }
 
 // The loop both writers share: n bytes at consecutive addresses go into the

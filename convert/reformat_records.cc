@@ -51,14 +51,23 @@ kind_of_line classify(format_kind form, std::string_view text, data_record* rec,
     if (text.size() < 2 || text[1] < '1' || text[1] > '3') return kind_of_line::other;
     int type = text[1] - '0';
     size_t digits = 2 + 2 * static_cast<size_t>(type);
-    if (!field_at<2>(text, 2, &count) || (check_data && !srec_address_at(text, type, &rec->address)))
-      return kind_of_line::bad;
+    bool fields = check_data ? srec_count_address(text, type, &count, &rec->address)
+                             : field_at<2>(text, 2, &count);
+    if (!fields) return kind_of_line::bad;
     rec->data_start = 4 + digits;
     rec->length = std::max(0L, static_cast<long>(count) - 2 - type);
   } else {
-    if (text.size() < 9 || text.substr(7, 2) != "00") return kind_of_line::other;
-    if (!field_at<2>(text, 1, &count) || (check_data && !field_at<4>(text, 3, &rec->address)))
-      return kind_of_line::bad;
+    if (text.size() < 9) return kind_of_line::other;
+    ihex_header h;
+    if (plain_ihex_header(text, &h)) {
+      if (h.type != 0) return kind_of_line::other;
+      count = h.count;
+      rec->address = h.offset;
+    } else {
+      if (text.substr(7, 2) != "00") return kind_of_line::other;
+      if (!field_at<2>(text, 1, &count) || (check_data && !field_at<4>(text, 3, &rec->address)))
+        return kind_of_line::bad;
+    }
     rec->data_start = 9;
     rec->length = static_cast<long>(count);
   }

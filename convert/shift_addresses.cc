@@ -37,6 +37,9 @@ class shifter {
     seen_kind_ = FMT_IHEX;
     if (line.size() < 10) return step::fail_quietly;
     std::string_view text = without_line_end(line);
+    ihex_header h;
+    if (plain_ihex_header(text, &h) && h.type == 0)
+      return data(text, 9, static_cast<long>(h.count), h.offset + address_base_, FMT_IHEX);
     std::string_view type = line.substr(7, 2);
     uint32_t value;
     if (type == "00") {
@@ -64,7 +67,7 @@ class shifter {
     int t = type - '0';
     size_t digits = 2 + 2 * static_cast<size_t>(t);
     uint32_t count, address;
-    if (!field_at<2>(text, 2, &count) || !srec_address_at(text, t, &address)) return step::fail;
+    if (!srec_count_address(text, t, &count, &address)) return step::fail;
     return data(text, 4 + digits, static_cast<long>(count) - 2 - t, address, FMT_SREC);
   }
 

@@ -92,6 +92,14 @@ int srec_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFil
 void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n,
                     platform::OutFile& out) {
   line_channel& ch = channels[channel];
+  if (follows_full_record(ch, address, n)) {
+    write_record_n<kRecordBytes>(ch.pending_type, ch.record_address, ch.data.data(),
+                                 kRecordBytes, out);
+    ch.record_address = address;
+    ch.pending_type = ch.record_type;
+    replace_full_record(ch, address, data);
+    return;
+  }
   put_run(
       ch, address, data, n, [&] { srec_flush(channel, out); },
       [&](uint32_t a) { make_room(ch, channel, a, out); },
