@@ -8,6 +8,7 @@
 #include "platform/in_file.h"
 #include "ihex_writer.h"
 #include "mode_output.h"
+#include "plain_record.h"
 #include "srec_writer.h"
 
 uint32_t binary_fill = 0xFF;
@@ -49,6 +50,15 @@ class converter {
     if (!srec_count_address(line, type, &count, &address)) return line_result::format_error;
     long length = static_cast<long>(count) - 1 - (1 + type);
     return data(line, 4 + digits, length, address);
+  }
+
+  // A whole record taken from the input buffer: what srec_line or ihex_line
+  // makes of its line.
+  line_result plain(format_kind in_kind, const plain_record& r) {
+    uint32_t address = in_kind == FMT_IHEX ? r.address + address_base_ : r.address;
+    if (emit_bytes(out_kind_, address, r.data, kPlainBytes, out_) != 0)
+      return line_result::emit_error;
+    return line_result::ok;
   }
 
   line_result ihex_line(std::string_view line) {
@@ -106,10 +116,19 @@ int convert_binary(platform::InFile& in, format_kind out_kind, mode_output& outp
 int convert_text(format_kind in_kind, format_kind out_kind, platform::InFile& in,
                  mode_output& output) {
   converter conv(out_kind, output.out());
-  for (std::string_view line; !(line = in.read_line(kLineChars)).empty();) {
-    if (output.failed()) break;
-    std::string_view content = without_line_end(line);
-    line_result r = in_kind == FMT_SREC ? conv.srec_line(content) : conv.ihex_line(content);
+  plain_record rec;
+  for (;;) {
+    line_result r;
+    if (take_plain(in_kind, in.buffered(), &rec)) {
+      in.skip(rec.length);
+      if (output.failed()) break;
+      r = conv.plain(in_kind, rec);
+    } else {
+      std::string_view line = in.read_line(kLineChars);
+      if (line.empty() || output.failed()) break;
+      std::string_view content = without_line_end(line);
+      r = in_kind == FMT_SREC ? conv.srec_line(content) : conv.ihex_line(content);
+    }
     if (r == line_result::emit_error) return -1;
     if (r == line_result::format_error) {
       platform::say(in_kind == FMT_SREC ? "ﾓﾄﾛｰﾗ S ﾌｫｰﾏｯﾄ では有りません\n"

@@ -170,35 +170,44 @@ inline bool all_hex_digits(const char* p, size_t n) {
   return bad >= 0;
 }
 
-// Decodes n bytes from 2 * n hexadecimal digits at p. False when a pair
-// holds no digit. Plain digits take one pass, eight bytes at a time where
-// the machine allows; anything else is read again pair by pair.
-inline bool decode_bytes(const char* p, size_t n, uint8_t* out) {
+// Decodes n bytes from 2 * n plain hexadecimal digits at p, eight or
+// sixteen bytes at a time where the machine allows. False when any of them
+// is not a plain digit; out is then partly written.
+inline bool decode_plain_bytes(const char* p, size_t n, uint8_t* out) {
   size_t i = 0;
-  int bad = 0;
 #if defined(__SSE2__)
   // Sixteen bytes are stored at once, which later loads of them prefer.
-  int valid_lo = 0xFFFF, valid_hi = 0xFFFF;
-  for (; i + 16 <= n && (valid_lo & valid_hi) == 0xFFFF; i += 16) {
+  for (; i + 16 <= n; i += 16) {
+    int valid_lo, valid_hi;
     __m128i lo = nibble_pairs(nibbles16(p + 2 * i, &valid_lo));
     __m128i hi = nibble_pairs(nibbles16(p + 2 * i + 16, &valid_hi));
+    if ((valid_lo & valid_hi) != 0xFFFF) return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
-  if ((valid_lo & valid_hi) == 0xFFFF && i + 8 <= n) {
-    __m128i v = nibble_pairs(nibbles16(p + 2 * i, &valid_lo));
+  if (i + 8 <= n) {
+    int valid;
+    __m128i v = nibble_pairs(nibbles16(p + 2 * i, &valid));
+    if (valid != 0xFFFF) return false;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
     i += 8;
   }
-  if ((valid_lo & valid_hi) != 0xFFFF) bad = -1;
 #endif
-  for (; bad >= 0 && i < n; ++i) {
+  int bad = 0;
+  for (; i < n; ++i) {
     int hi = kHexDigitValue[static_cast<unsigned char>(p[2 * i])];
     int lo = kHexDigitValue[static_cast<unsigned char>(p[2 * i + 1])];
     bad |= hi | lo;
     out[i] = static_cast<uint8_t>(hi << 4 | (lo & 15));
   }
-  if (bad >= 0) return true;
-  for (i = 0; i < n; ++i, p += 2)
+  return bad >= 0;
+}
+
+// Decodes n bytes from 2 * n hexadecimal digits at p. False when a pair
+// holds no digit. Plain digits take one pass; anything else is read again
+// pair by pair.
+inline bool decode_bytes(const char* p, size_t n, uint8_t* out) {
+  if (decode_plain_bytes(p, n, out)) return true;
+  for (size_t i = 0; i < n; ++i, p += 2)
     if (!byte_at(p, &out[i])) return false;
   return true;
 }

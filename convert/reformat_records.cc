@@ -8,6 +8,7 @@
 #include "hex_field.h"
 #include "ihex_writer.h"
 #include "mode_output.h"
+#include "plain_record.h"
 #include "platform/console.h"
 #include "platform/in_file.h"
 #include "srec_writer.h"
@@ -82,11 +83,39 @@ kind_of_line classify(format_kind form, std::string_view text, data_record* rec,
   return kind_of_line::data;
 }
 
+// A data record of length bytes at address, on the line at position: it
+// goes on the last run or starts a new one. -1 after a message.
+int add_to_runs(run_table* runs, int64_t position, uint32_t address, long length) {
+  if (runs->count > 0) {
+    run_entry& last = runs->rows[runs->count - 1];
+    if (address == static_cast<uint32_t>(last.start + static_cast<uint64_t>(last.length))) {
+      last.length += length;
+      return 0;
+    }
+    if (runs->count == RUN_TABLE_MAX) {
+      platform::say("Table over flow\n");
+      return -1;
+    }
+  }
+  runs->rows[runs->count++] = {position, length, address};
+  return 0;
+}
+
 // Pass 1: the form, and where each run begins. -1 after a message.
 int find_runs(platform::InFile& in, format_kind* form, run_table* runs) {
   uint32_t address_base = 0;
+  plain_record plain;
   for (;;) {
     int64_t position = in.tell();
+    data_record rec;
+    uint32_t address;
+    if (*form != FMT_NONE && take_plain(*form, in.buffered(), &plain)) {
+      in.skip(plain.length);
+      rec.length = kPlainBytes;
+      address = plain.address + (*form == FMT_IHEX ? address_base : 0);
+      if (add_to_runs(runs, position, address, rec.length) != 0) return -1;
+      continue;
+    }
     std::string_view line = in.read_line(kLineChars);
     if (line.empty()) break;
     if (*form == FMT_NONE) {
@@ -95,7 +124,6 @@ int find_runs(platform::InFile& in, format_kind* form, run_table* runs) {
       else continue;
     }
     std::string_view text = without_line_end(line);
-    data_record rec;
     kind_of_line k = classify(*form, text, &rec);
     if (k == kind_of_line::bad) {
       platform::say("ERROR %s\n", std::string(line).c_str());
@@ -113,19 +141,8 @@ int find_runs(platform::InFile& in, format_kind* form, run_table* runs) {
       }
       continue;
     }
-    uint32_t address = rec.address + (*form == FMT_IHEX ? address_base : 0);
-    if (runs->count > 0) {
-      run_entry& last = runs->rows[runs->count - 1];
-      if (address == static_cast<uint32_t>(last.start + static_cast<uint64_t>(last.length))) {
-        last.length += rec.length;
-        continue;
-      }
-      if (runs->count == RUN_TABLE_MAX) {
-        platform::say("Table over flow\n");
-        return -1;
-      }
-    }
-    runs->rows[runs->count++] = {position, rec.length, address};
+    address = rec.address + (*form == FMT_IHEX ? address_base : 0);
+    if (add_to_runs(runs, position, address, rec.length) != 0) return -1;
   }
   if (*form == FMT_NONE) {
     platform::say("infile format error\n");
@@ -140,7 +157,18 @@ void write_run(platform::InFile& in, format_kind form, const run_entry& run,
   in.seek(run.offset);
   int64_t written = 0;
   uint8_t bytes[kMaxRecordBytes];
+  plain_record plain;
   while (written < run.length) {
+    uint32_t address = run.start + static_cast<uint32_t>(written);
+    if (take_plain(form, in.buffered(), &plain)) {
+      in.skip(plain.length);
+      if (form == FMT_SREC)
+        srec_put_bytes(0, address, plain.data, kPlainBytes, out);
+      else
+        ihex_put_bytes(0, address, plain.data, kPlainBytes, out);
+      written += kPlainBytes;
+      continue;
+    }
     std::string_view line = in.read_line(kLineChars);
     if (line.empty()) return;
     data_record rec;
@@ -148,7 +176,6 @@ void write_run(platform::InFile& in, format_kind form, const run_entry& run,
     // Pass 1 checked these records; only their layout is needed again.
     if (classify(form, text, &rec, false) != kind_of_line::data) continue;
     decode_bytes(text.data() + rec.data_start, static_cast<size_t>(rec.length), bytes);
-    uint32_t address = run.start + static_cast<uint32_t>(written);
     if (form == FMT_SREC)
       srec_put_bytes(0, address, bytes, static_cast<size_t>(rec.length), out);
     else

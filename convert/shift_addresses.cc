@@ -7,6 +7,7 @@
 #include "platform/in_file.h"
 #include "ihex_writer.h"
 #include "mode_output.h"
+#include "plain_record.h"
 #include "srec_writer.h"
 
 namespace {
@@ -23,6 +24,16 @@ class shifter {
   shifter(uint32_t offset, platform::OutFile& out) : offset_(offset), out_(out) {}
 
   format_kind seen_kind() const { return seen_kind_; }
+
+  // A whole record taken from the input buffer: what handle() makes of its
+  // line.
+  void plain(format_kind kind, const plain_record& r) {
+    seen_kind_ = kind;
+    if (kind == FMT_IHEX)
+      ihex_put_bytes(0, r.address + address_base_ + offset_, r.data, kPlainBytes, out_);
+    else
+      srec_put_bytes(0, r.address + offset_, r.data, kPlainBytes, out_);
+  }
 
   // `line` is the line as read, line end included.
   step handle(std::string_view line) {
@@ -104,8 +115,16 @@ int shift_addresses(const std::string& in_path, uint32_t offset, const out_name&
   mode_output output;
   if (!output.open(out_path, "File open error!!!\n")) return -1;
   shifter sh(offset, output.out());
-  for (std::string_view line; !(line = in.read_line(kLineChars)).empty();) {
-    if (output.failed()) break;
+  plain_record rec;
+  for (;;) {
+    if (format_kind kind = take_plain_any(in.buffered(), &rec)) {
+      in.skip(rec.length);
+      if (output.failed()) break;
+      sh.plain(kind, rec);
+      continue;
+    }
+    std::string_view line = in.read_line(kLineChars);
+    if (line.empty() || output.failed()) break;
     step s = sh.handle(line);
     if (s == step::stop) break;
     if (s == step::fail || s == step::fail_quietly) {

@@ -88,6 +88,14 @@ class InFile {
     return read_line_slow(max_chars);
   }
 
+  // The bytes buffered from the read position on, for a reader that can
+  // take a whole line in place; 16 bytes past its end may be read. Empty
+  // once a 0x1A has ended the text. skip(n) consumes n of them.
+  std::string_view buffered() const {
+    return stopped_ ? std::string_view() : std::string_view(buf_.get() + pos_, end_ - pos_);
+  }
+  void skip(size_t n) { pos_ += n; }
+
   // Up to n raw bytes into dst; 0 at the end of the file.
   size_t read_block(char* dst, size_t n);
 

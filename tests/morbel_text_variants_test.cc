@@ -1,0 +1,92 @@
+// The same records written in different ways read alike: LF or CR LF line
+// ends, stray CRs inside lines (dropped by the text reading), lower-case
+// digits, checksums that are never read, and anything behind a 0x1A. Plain
+// lines and odd ones take different ways through the readers, so every
+// variant must give the output of the plain text, byte for byte, in every
+// mode that reads text.
+#include <cctype>
+#include <functional>
+#include <random>
+
+#include "morbel_support.h"
+
+namespace morbel_test {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The text with each line changed by edit(line, index), lines ending in eol.
+std::string rewritten(const std::string& text, const std::string& eol,
+                      const std::function<void(std::string&, size_t)>& edit) {
+  std::string out;
+  size_t i = 0;
+  for (std::string line : lines_of(text)) {
+    edit(line, i++);
+    out += line + eol;
+  }
+  return out;
+}
+
+TEST_F(Morbel, TextVariantsReadAlike) {
+  // About 1 MiB of records: many input blocks and 64 KiB windows.
+  std::mt19937 rng(2024);
+  std::string image(300000, '\0');
+  for (auto& c : image) c = static_cast<char>(rng() & 0xFF);
+  dir.write("image.bin", image);
+  ASSERT_EQ(run({"image.bin", "-BI", "plain.hex"}).status, 0);
+  ASSERT_EQ(run({"image.bin", "-BS", "plain.mot"}).status, 0);
+
+  auto keep = [](std::string&, size_t) {};
+  const struct Variant {
+    const char* name;
+    std::string eol;
+    std::function<void(std::string&, size_t)> edit;
+    std::string tail;
+  } variants[] = {
+      {"LF", "\n", keep, ""},
+      {"stray CRs", "\r\n",
+       [](std::string& l, size_t i) {
+         if (i % 3 == 0) l.insert(1 + i % (l.size() - 1), 1, '\r');
+       },
+       ""},
+      {"lower case", "\r\n",
+       [](std::string& l, size_t i) {
+         if (i % 5 == 0)
+           for (size_t k = 1; k < l.size(); ++k) l[k] = static_cast<char>(std::tolower(l[k]));
+       },
+       ""},
+      {"checksums not read", "\r\n",
+       [](std::string& l, size_t i) {
+         if (i % 7 == 0 && l.size() > 12) l.replace(l.size() - 2, 2, "zz");
+       },
+       ""},
+      {"0x1A ends the text", "\r\n", keep, "\x1A:10000000garbage\r\nS1garbage\r\n"},
+  };
+  for (const char* form : {"hex", "mot"}) {
+    const std::string text = dir.read(std::string("plain.") + form);
+    const std::string to_other = std::string(form) == "hex" ? "-IS" : "-SI";
+    const std::string to_binary = std::string(form) == "hex" ? "-IB" : "-SB";
+    const std::string options[] = {to_other, to_binary, "+1000", "-F"};
+    for (const std::string& option : options) {
+      ASSERT_EQ(run({std::string("plain.") + form, option, "want"}).status, 0) << form << option;
+      const std::string want = dir.read("want");
+      for (const auto& v : variants) {
+        dir.write("variant", rewritten(text, v.eol, v.edit) + v.tail);
+        RunResult r = run({"variant", option, "got"});
+        EXPECT_EQ(r.status, 0) << form << " " << option << " " << v.name;
+        EXPECT_TRUE(dir.read("got") == want) << form << " " << option << " " << v.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morbel_test
