@@ -35,14 +35,22 @@ std::string rewritten(const std::string& text, const std::string& eol,
   return out;
 }
 
+// The text of a file without its last line (its end record).
+std::string without_end_record(const std::string& text) {
+  return text.substr(0, text.rfind("\r\n", text.size() - 3) + 2);
+}
+
 TEST_F(Morbel, TextVariantsReadAlike) {
-  // About 1 MiB of records: many input blocks and 64 KiB windows.
+  // About 1 MiB of records: many input blocks and 64 KiB windows; once at 0
+  // and once at 1 MiB, so that shaping has runs to put in order.
   std::mt19937 rng(2024);
   std::string image(300000, '\0');
   for (auto& c : image) c = static_cast<char>(rng() & 0xFF);
   dir.write("image.bin", image);
-  ASSERT_EQ(run({"image.bin", "-BI", "plain.hex"}).status, 0);
-  ASSERT_EQ(run({"image.bin", "-BS", "plain.mot"}).status, 0);
+  ASSERT_EQ(run({"image.bin", "-BI", "low.hex"}).status, 0);
+  ASSERT_EQ(run({"image.bin", "-BS", "low.mot"}).status, 0);
+  ASSERT_EQ(run({"low.hex", "+100000", "high.hex"}).status, 0);
+  ASSERT_EQ(run({"low.mot", "+100000", "high.mot"}).status, 0);
 
   auto keep = [](std::string&, size_t) {};
   const struct Variant {
@@ -70,13 +78,17 @@ TEST_F(Morbel, TextVariantsReadAlike) {
        ""},
       {"0x1A ends the text", "\r\n", keep, "\x1A:10000000garbage\r\nS1garbage\r\n"},
   };
-  for (const char* form : {"hex", "mot"}) {
-    const std::string text = dir.read(std::string("plain.") + form);
-    const std::string to_other = std::string(form) == "hex" ? "-IS" : "-SI";
-    const std::string to_binary = std::string(form) == "hex" ? "-IB" : "-SB";
-    const std::string options[] = {to_other, to_binary, "+1000", "-F"};
+  for (const std::string form : {"hex", "mot"}) {
+    // Ascending for the conversions, descending for shaping.
+    const std::string low = dir.read("low." + form), high = dir.read("high." + form);
+    const std::string ascending = without_end_record(low) + high;
+    const std::string descending = without_end_record(high) + low;
+    const std::string options[] = {form == "hex" ? "-IS" : "-SI", form == "hex" ? "-IB" : "-SB",
+                                   "+1000", "-F"};
     for (const std::string& option : options) {
-      ASSERT_EQ(run({std::string("plain.") + form, option, "want"}).status, 0) << form << option;
+      const std::string& text = option == "-F" ? descending : ascending;
+      dir.write("plain", text);
+      ASSERT_EQ(run({"plain", option, "want"}).status, 0) << form << option;
       const std::string want = dir.read("want");
       for (const auto& v : variants) {
         dir.write("variant", rewritten(text, v.eol, v.edit) + v.tail);
