@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <string_view>
 
 #include "format_kind.h"
@@ -101,49 +105,174 @@ int add_to_runs(run_table* runs, int64_t position, uint32_t address, long length
   return 0;
 }
 
-// Pass 1: the form, and where each run begins. -1 after a message.
-int find_runs(platform::InFile& in, format_kind* form, run_table* runs) {
+// Pass 1 over a stretch of the input. The second half of a large file is
+// scanned on a thread of its own while the first half is read; until its
+// first base record, the HEX base in force where it begins is not known
+// there, so its addresses are kept relative to that base.
+struct scan_state {
+  format_kind form = FMT_NONE;
   uint32_t address_base = 0;
+  bool base_known = true;  // false in a second half until its first base record
+  std::string refused;     // the line that stopped the scan, line end included
+};
+
+// Scans lines while the position is below limit, or (until_form) only until
+// the form is known. add(position, address, length, relative) takes each data
+// record and is false to stop. 0 at the limit or the end of the input; -1
+// when a line is refused (st.refused) or add stopped.
+template <class Add>
+int scan_lines(platform::InFile& in, scan_state& st, int64_t limit, bool until_form, Add add) {
   plain_record plain;
-  for (;;) {
+  while (!(until_form && st.form != FMT_NONE)) {
     int64_t position = in.tell();
-    data_record rec;
-    uint32_t address;
-    if (*form != FMT_NONE && take_plain(*form, in.buffered(), &plain)) {
+    if (position >= limit) break;
+    bool relative = st.form == FMT_IHEX && !st.base_known;
+    uint32_t base = st.form == FMT_IHEX ? st.address_base : 0;
+    if (st.form != FMT_NONE && take_plain(st.form, in.buffered(), &plain)) {
       in.skip(plain.length);
-      rec.length = kPlainBytes;
-      address = plain.address + (*form == FMT_IHEX ? address_base : 0);
-      if (add_to_runs(runs, position, address, rec.length) != 0) return -1;
+      if (!add(position, plain.address + base, static_cast<long>(kPlainBytes), relative)) return -1;
       continue;
     }
     std::string_view line = in.read_line(kLineChars);
     if (line.empty()) break;
-    if (*form == FMT_NONE) {
-      if (line[0] == ':') *form = FMT_IHEX;
-      else if (line[0] == 'S') *form = FMT_SREC;
+    if (st.form == FMT_NONE) {
+      if (line[0] == ':') st.form = FMT_IHEX;
+      else if (line[0] == 'S') st.form = FMT_SREC;
       else continue;
     }
     std::string_view text = without_line_end(line);
-    kind_of_line k = classify(*form, text, &rec);
+    data_record rec;
+    kind_of_line k = classify(st.form, text, &rec);
     if (k == kind_of_line::bad) {
-      platform::say("ERROR %s\n", std::string(line).c_str());
+      st.refused = line;
       return -1;
     }
     if (k == kind_of_line::other) {
       std::string_view type = text.size() >= 9 ? text.substr(7, 2) : std::string_view();
-      if (*form == FMT_IHEX && (type == "02" || type == "04")) {
+      if (st.form == FMT_IHEX && (type == "02" || type == "04")) {
         uint32_t value;
         if (!field_at<4>(text, 9, &value)) {
-          platform::say("ERROR %s\n", std::string(line).c_str());
+          st.refused = line;
           return -1;
         }
-        address_base = type == "02" ? value << 4 : value << 16;
+        st.address_base = type == "02" ? value << 4 : value << 16;
+        st.base_known = true;
       }
       continue;
     }
-    address = rec.address + (*form == FMT_IHEX ? address_base : 0);
-    if (add_to_runs(runs, position, address, rec.length) != 0) return -1;
+    if (!add(position, rec.address + (st.form == FMT_IHEX ? st.address_base : 0), rec.length,
+             relative))
+      return -1;
   }
+  return 0;
+}
+
+// Files from this size on are scanned in two halves at once, when a line
+// ends within kSplitSearch bytes of the middle.
+constexpr int64_t kSplitFrom = 8 << 20;
+constexpr int64_t kSplitSearch = 1 << 20;
+
+// The runs of a second half, in file order. Records are joined only where
+// both addresses are relative or both are not, so that the joins hold once
+// the base is known; the joins across that border are left to the merge.
+struct second_half {
+  platform::InFile in;
+  scan_state st;
+  run_entry rows[RUN_TABLE_MAX + 2];
+  bool relative[RUN_TABLE_MAX + 2];
+  int count = 0;
+  bool full = false;  // more runs than a table can take: the merge overflows
+  int result = 0;
+
+  bool add(int64_t position, uint32_t address, long length, bool is_relative) {
+    if (count > 0 && relative[count - 1] == is_relative) {
+      run_entry& last = rows[count - 1];
+      if (address == static_cast<uint32_t>(last.start + static_cast<uint64_t>(last.length))) {
+        last.length += length;
+        return true;
+      }
+    }
+    // At most two of these join runs before them (the first one, and the
+    // first after the base is known), so one more than this is too many.
+    if (count == RUN_TABLE_MAX + 2) {
+      full = true;
+      return false;
+    }
+    rows[count] = {position, length, address};
+    relative[count++] = is_relative;
+    return true;
+  }
+};
+
+// The start of the first line at or after the middle of the input, read
+// through half's own file, or -1 when the input is not worth splitting: it
+// is small, pass 1 is already past its middle, or no line ends near there.
+int64_t split_point(platform::InFile& in, const std::string& path, second_half& half) {
+  int64_t size = in.size();
+  if (size < kSplitFrom || in.tell() >= size / 2 || !half.in.open(path) ||
+      !half.in.same_file_as(in) || !half.in.seek(size / 2))
+    return -1;
+  char block[4096];
+  for (int64_t at = size / 2; at < size / 2 + kSplitSearch;) {
+    size_t n = half.in.read_block(block, sizeof block);
+    if (n == 0) return -1;
+    const void* lf = std::memchr(block, '\n', n);
+    if (lf != nullptr) return at + (static_cast<const char*>(lf) - block) + 1;
+    at += static_cast<int64_t>(n);
+  }
+  return -1;
+}
+
+// Pass 1: the form, and where each run begins. -1 after a message;
+// *read_failed when a second half could not be read.
+int find_runs(platform::InFile& in, const std::string& path, format_kind* form, run_table* runs,
+              bool* read_failed) {
+  auto to_table = [&](int64_t position, uint32_t address, long length, bool) {
+    return add_to_runs(runs, position, address, length) == 0;
+  };
+  auto refused = [](const scan_state& st) {
+    if (!st.refused.empty()) platform::say("ERROR %s\n", st.refused.c_str());
+    return -1;
+  };
+  scan_state st;
+  // The form comes from the first record line; a second half needs it.
+  if (scan_lines(in, st, INT64_MAX, true, to_table) != 0) return refused(st);
+  second_half half;
+  int64_t split = st.form == FMT_NONE ? -1 : split_point(in, path, half);
+  std::thread scanner;
+  if (split > in.tell() && half.in.seek(split)) {
+    half.st.form = st.form;
+    half.st.base_known = false;
+    try {
+      scanner = std::thread([&half] {
+        auto to_half = [&half](int64_t p, uint32_t a, long l, bool r) { return half.add(p, a, l, r); };
+        half.result = scan_lines(half.in, half.st, INT64_MAX, false, to_half);
+      });
+    } catch (const std::system_error&) {  // no thread to be had: one pass over all
+    }
+  }
+  if (!scanner.joinable()) {
+    if (scan_lines(in, st, INT64_MAX, false, to_table) != 0) return refused(st);
+  } else {
+    int first = scan_lines(in, st, split, false, to_table);
+    scanner.join();
+    if (first != 0) return refused(st);
+    // A first half that ended early (at a 0x1A, say) ends the input there.
+    if (in.tell() == split) {
+      for (int i = 0; i < half.count; ++i) {
+        uint32_t base = half.relative[i] ? st.address_base : 0;
+        if (!to_table(half.rows[i].offset, half.rows[i].start + base, half.rows[i].length, false))
+          return -1;
+      }
+      if (half.full) {  // not reached: the table above overflows first
+        platform::say("Table over flow\n");
+        return -1;
+      }
+      if (half.result != 0) return refused(half.st);
+      *read_failed = half.in.failed();
+    }
+  }
+  *form = st.form;
   if (*form == FMT_NONE) {
     platform::say("infile format error\n");
     return -1;
@@ -197,7 +326,8 @@ int reformat_records(const std::string& in_path, const out_name& out_path) {
   format_kind form = FMT_NONE;
   static run_table runs;  // a run shapes one file
   runs.count = 0;
-  if (find_runs(in, &form, &runs) != 0) {
+  bool read_failed = false;
+  if (find_runs(in, in_path, &form, &runs, &read_failed) != 0) {
     output.abandon();
     return -1;
   }
@@ -206,7 +336,7 @@ int reformat_records(const std::string& in_path, const out_name& out_path) {
                    [](const run_entry& a, const run_entry& b) { return a.start < b.start; });
   for (int i = 0; i < runs.count && !output.failed(); ++i)
     write_run(in, form, runs.rows[i], output.out());
-  if (in.failed()) {
+  if (in.failed() || read_failed) {
     platform::say("File read error [%s]!!!\n", in_path.c_str());
     output.abandon();
     return -1;

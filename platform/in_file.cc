@@ -108,6 +108,18 @@ size_t InFile::read_block(char* dst, size_t n) {
   return got;
 }
 
+int64_t InFile::size() const {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool InFile::same_file_as(const InFile& other) const {
+  struct stat a, b;
+  return fd_ >= 0 && other.fd_ >= 0 && fstat(fd_, &a) == 0 && fstat(other.fd_, &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool InFile::seek(int64_t offset) {
   if (fd_ < 0 || offset < 0) return false;
   if (::lseek(fd_, offset, SEEK_SET) < 0) {

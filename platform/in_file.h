@@ -103,6 +103,11 @@ class InFile {
   int64_t tell() const { return file_offset_ + static_cast<int64_t>(pos_); }
   bool seek(int64_t offset);
 
+  // The size of a regular file, else -1.
+  int64_t size() const;
+  // True when both are open on the same file (same device and inode).
+  bool same_file_as(const InFile& other) const;
+
   // True once a read failed (as opposed to reaching the end).
   bool failed() const { return failed_; }
 

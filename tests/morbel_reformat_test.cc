@@ -107,6 +107,91 @@ TEST_F(Reformat, LongLinesComeInPiecesInBothPasses) {
   EXPECT_EQ(r.out, console(kStart + want + "Convert end!!!\n\n"));
 }
 
+// A large file is scanned in two halves at once, split at the first line
+// end past its middle. Padding behind a 0x1A moves that middle without
+// changing what the file says, so the same records are scanned split at
+// chosen lines and, with enough padding, split behind the 0x1A: in one pass.
+// Every split must give what one pass gives: output, messages and status.
+class ReformatSplit : public Reformat {
+ protected:
+  // The -F run of text + 0x1A + padding that puts the middle at byte middle.
+  RunResult shaped(const std::string& text, size_t middle, const std::string& out) {
+    size_t size = 2 * middle;  // the middle is size / 2
+    std::string padding = "\x1A";
+    while (text.size() + padding.size() < size) padding += std::string(79, 'x') + "\n";
+    padding.resize(size - text.size());
+    dir.write("in", text + padding);
+    return run({"in", "-F", out});
+  }
+
+  // One pass: the middle falls behind the 0x1A.
+  RunResult one_pass(const std::string& text, const std::string& out) {
+    return shaped(text, text.size() + 100, out);
+  }
+
+  // Splits at the start of each line named by the start of its text, the
+  // first such line from byte from on, against one pass.
+  void check_splits(const std::string& text, size_t from, const std::vector<std::string>& at_lines) {
+    RunResult want = one_pass(text, "want.hex");
+    for (const auto& line : at_lines) {
+      size_t at = text.find("\r\n" + line, from);
+      ASSERT_NE(at, std::string::npos) << line;
+      ASSERT_GT(at, text.size() / 2) << line;
+      RunResult got = shaped(text, at + 1, "got.hex");  // at + 1 is the LF
+      EXPECT_EQ(got.status, want.status) << line;
+      EXPECT_EQ(got.out, want.out) << line;
+      EXPECT_TRUE(dir.read("got.hex") == dir.read("want.hex")) << line;
+    }
+  }
+
+  // Random data as Intel HEX records, moved by offset (when given), without
+  // the end record.
+  std::string image_hex(unsigned seed, size_t n, const std::string& offset = "") {
+    std::string image(n, '\0');
+    for (auto& ch : image) ch = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    dir.write("image.bin", image);
+    EXPECT_EQ(run({"image.bin", "-BI", "a.hex"}).status, 0);
+    std::string name = "a.hex";
+    if (!offset.empty()) {
+      EXPECT_EQ(run({"a.hex", offset, "b.hex"}).status, 0);
+      name = "b.hex";
+    }
+    std::string hex = dir.read(name);
+    return hex.substr(0, hex.size() - 13);
+  }
+};
+
+TEST_F(ReformatSplit, HalvesGiveWhatOnePassGives) {
+  // High data first, then low data whose first window has no base record of
+  // its own: it lies at the base the high data left.
+  std::string high = image_hex(1, 1700000, "+2FF0000");
+  std::string low = image_hex(2, 1600000);
+  std::string text = high + low + ":00000001FF\r\n";
+  ASSERT_GT(text.size(), 8u << 20);
+  const size_t low_at = high.size() - 2;
+  check_splits(text, low_at,
+               {
+                   low.substr(0, 20),  // where the low data begin
+                   ":020000021000EC",  // at a 02 record
+                   ":10000000",        // just behind it: the base comes from the first half
+                   ":10800000",        // inside a window
+                   ":00000001FF",      // at the end record
+               });
+  // A 0x1A in the first half ends the input there: the second half is none of it.
+  check_splits(high + "\x1A" + low + ":00000001FF\r\n", low_at, {":10800000"});
+  // A line refused in the second half.
+  std::string refused = text;
+  refused.insert(refused.find(":10800000", refused.size() * 3 / 4), ":10ABCD00GG\r\n");
+  check_splits(refused, low_at, {":020000021000EC", ":10ABCD00"});
+  EXPECT_EQ(one_pass(refused, "out.hex").status, 1);
+  // A table that overflows in the second half, before a refused line.
+  std::string runs;
+  for (unsigned i = 0; i < 210; ++i) runs += crlf(hex_run(0xF000 - i * 0x20, 1, i));
+  std::string overflow = high + ":020000040000FA\r\n" + runs + ":10ABCD00GG\r\n" + low;
+  check_splits(overflow, low_at, {runs.substr(0, 20), runs.substr(100 * 15, 9), ":10ABCD00"});
+  EXPECT_NE(one_pass(overflow, "out.hex").out.find("Table over flow"), std::string::npos);
+}
+
 // Runs that begin beyond 2 GiB into the file are found and written: file
 // positions are 64-bit. The file is sparse: a line of 2.1 GiB of NUL bytes
 // before the first record mark (ignored, as any lines before it), then two
