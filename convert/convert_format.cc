@@ -141,23 +141,14 @@ int convert_text(format_kind in_kind, format_kind out_kind, platform::InFile& in
 
 }  // namespace
 
-int emit_bytes(format_kind kind, uint32_t address, const uint8_t* data, size_t n,
-               platform::OutFile& out) {
-  if (kind == FMT_SREC) {
-    srec_put_bytes(0, address, data, n, out);
-    return 0;
-  }
-  if (kind == FMT_IHEX) {
-    ihex_put_bytes(0, address, data, n, out);
-    return 0;
-  }
-  // The binary image is written strictly forward: byte k of the file is the
-  // byte of address k, gaps filled.
+// The binary image is written strictly forward: byte k of the file is the
+// byte of address k, gaps filled.
+int emit_binary_bytes(uint32_t address, const uint8_t* data, size_t n, platform::OutFile& out) {
   if (n == 0) return 0;
   if (uint64_t{address} + n > 0x100000000u) {  // addresses wrap to 0, below the image
     size_t below = static_cast<size_t>(0x100000000u - address);
-    if (emit_bytes(kind, address, data, below, out) != 0) return -1;
-    return emit_bytes(kind, 0, data + below, n - below, out);
+    if (emit_binary_bytes(address, data, below, out) != 0) return -1;
+    return emit_binary_bytes(0, data + below, n - below, out);
   }
   if (address < binary_next_address) {
     platform::say("アドレスが昇順になっていません\n");
