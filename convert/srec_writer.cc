@@ -75,6 +75,18 @@ void make_room(line_channel& ch, int channel, uint32_t address, platform::OutFil
   ch.pending_type = ch.record_type;
 }
 
+// Any other bytes: the general loop, kept out of line so that the common
+// case above pays for none of its registers.
+void put_bytes_general(line_channel& ch, int channel, uint32_t address, const uint8_t* data,
+                       size_t n, platform::OutFile& out) {
+  put_run(
+      ch, address, data, n, [&] { srec_flush(channel, out); },
+      [&](uint32_t a) { make_room(ch, channel, a, out); },
+      [&](uint32_t a, const uint8_t* d) {
+        write_record_n<kRecordBytes>(ch.record_type, a, d, kRecordBytes, out);
+      });
+}
+
 }  // namespace
 
 void srec_flush(int channel, platform::OutFile& out) {
@@ -100,12 +112,7 @@ void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n
     replace_full_record(ch, address, data);
     return;
   }
-  put_run(
-      ch, address, data, n, [&] { srec_flush(channel, out); },
-      [&](uint32_t a) { make_room(ch, channel, a, out); },
-      [&](uint32_t a, const uint8_t* d) {
-        write_record_n<kRecordBytes>(ch.record_type, a, d, kRecordBytes, out);
-      });
+  put_bytes_general(ch, channel, address, data, n, out);
 }
 
 void srec_write_end(platform::OutFile& out) { out.put_line("S9030000FC"); }
