@@ -19,6 +19,7 @@
 #include "hex_field.h"
 #include "ihex_writer.h"
 #include "line_channel.h"
+#include "plain_record.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 #include "reformat_records.h"
@@ -242,6 +243,24 @@ void BM_DecodeSrec(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(data));
 }
 BENCHMARK(BM_DecodeSrec)->Name("decode_srec_line")->Apply(Fixed);
+
+// A whole 16-byte record taken from the input buffer in place (the path
+// nearly every line of a real file takes), HEX and S-records alike.
+void BM_TakePlain(benchmark::State& state, const char* name) {
+  std::vector<std::string> buffers;
+  for (const std::string& line : lines_of(name, 1 << 14))
+    buffers.push_back(line + "\r\n" + std::string(16, '\0'));  // padded as the input is
+  plain_record rec;
+  size_t n = 0, data = 0;
+  for (auto _ : state) {
+    const std::string& b = buffers[n++ % buffers.size()];
+    if (take_plain_any(std::string_view(b.data(), b.size() - 16), &rec) != FMT_NONE) data += 16;
+    benchmark::DoNotOptimize(rec);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(data));
+}
+BENCHMARK_CAPTURE(BM_TakePlain, ihex, "image.hex")->Name("take_plain_ihex")->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_TakePlain, srec, "image.s37")->Name("take_plain_srec")->Apply(Fixed);
 
 // The hex encoding and decoding of one 16-byte record payload.
 void BM_EncodePayload(benchmark::State& state) {
