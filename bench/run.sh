@@ -12,7 +12,7 @@
 #   MORBEL      a morbel binary to use instead (nothing is built then)
 #   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
 #               memory run)
-#   BENCH_RUNS  timed rounds (default 3, or 1 from 512 MiB up); a peer more
+#   BENCH_RUNS  timed rounds (default 5, or 1 from 512 MiB up); a peer more
 #               than twice as slow as the other in round 1 is timed once
 #   BENCH_DIR   where inputs and outputs go (default bench/out)
 #   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse)
@@ -24,7 +24,7 @@ root=$(cd "$here/.." && pwd)
 BUILD=${BUILD:-build}
 case $BUILD in /*) build=$BUILD ;; *) build=$root/$BUILD ;; esac
 mb=${BENCH_MB:-64}
-if [ "$mb" -ge 512 ]; then runs=${BENCH_RUNS:-1}; else runs=${BENCH_RUNS:-3}; fi
+if [ "$mb" -ge 512 ]; then runs=${BENCH_RUNS:-1}; else runs=${BENCH_RUNS:-5}; fi
 dir=${BENCH_DIR:-$here/out}
 jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse"}
 tools=${BENCH_TOOLS:-"morbel objcopy srec_cat"}
