@@ -79,16 +79,19 @@ inline bool byte_at(const char* p, uint8_t* value) {
 
 #if defined(__SSE2__)
 // Sixteen characters at p as nibbles; *valid gets one bit per character
-// that is a digit.
+// that is a digit. The ranges are tested as signed bytes, moved so that each
+// starts at -128; the value of a character that is no digit is of no use.
 inline __m128i nibbles16(const char* p, int* valid) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-  __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
-  __m128i a = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-  __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(a, _mm_set1_epi8(5)), a);
+  __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));  // letters in lower case
+  __m128i is_digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(0x80 - '0')),
+                                    _mm_set1_epi8(-128 + 10));
+  __m128i is_letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(0x80 - 'a')),
+                                     _mm_set1_epi8(-128 + 6));
   *valid = _mm_movemask_epi8(_mm_or_si128(is_digit, is_letter));
-  return _mm_or_si128(_mm_and_si128(is_digit, d),
-                      _mm_and_si128(is_letter, _mm_add_epi8(a, _mm_set1_epi8(10))));
+  // A digit is itself in lower case: 'a' - '0' - 10 = 0x27 apart.
+  return _mm_sub_epi8(_mm_sub_epi8(lower, _mm_set1_epi8(0x30)),
+                      _mm_and_si128(is_letter, _mm_set1_epi8(0x27)));
 }
 
 // Nibbles as bytes: each 16-bit lane holds a pair, its high digit in the

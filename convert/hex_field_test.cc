@@ -43,9 +43,10 @@ TEST(HexField, DecodeBytesAgreesWithPairByPair) {
   for (int i = 0; i < 40; ++i) text += digits[(i * 7) % digits.size()];
   for (size_t n : {1u, 7u, 8u, 16u, 20u}) {
     for (size_t bad = 0; bad <= 2 * n; ++bad) {
-      for (char stray : {'g', 'G', '/', ':', '@', '`', ' ', '\x80'}) {
+      for (int stray = 0; stray < 256; ++stray) {  // every byte value in every place
         std::string t = text.substr(0, 2 * n);
-        if (bad < 2 * n) t[bad] = stray;
+        if (bad < 2 * n) t[bad] = static_cast<char>(stray);
+        bool is_digit = kHexDigitValue[static_cast<unsigned char>(t[bad < 2 * n ? bad : 0])] >= 0;
         uint8_t fast[32] = {}, slow[32] = {};
         bool slow_ok = true;
         for (size_t i = 0; i < n; ++i) slow_ok = slow_ok && byte_at(t.data() + 2 * i, &slow[i]);
@@ -54,7 +55,7 @@ TEST(HexField, DecodeBytesAgreesWithPairByPair) {
         if (slow_ok) {
           EXPECT_EQ(std::string(fast, fast + n), std::string(slow, slow + n)) << t;
         }
-        EXPECT_EQ(all_hex_digits(t.data(), n), bad == 2 * n) << t;
+        EXPECT_EQ(all_hex_digits(t.data(), n), bad == 2 * n || is_digit) << t;
       }
     }
   }
