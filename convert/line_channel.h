@@ -100,8 +100,8 @@ inline bool follows_full_record(const line_channel& ch, uint32_t address, size_t
          address - ch.base <= 0x10000 - kRecordBytes;
 }
 
-// Makes n bytes at address the pending record, once follows_full_record()
-// held and the full record was written.
+// Makes the 16 bytes at address the pending record, once
+// follows_full_record() held and the full record was written.
 inline void replace_full_record(line_channel& ch, uint32_t address, const uint8_t* data) {
   std::memcpy(ch.data.data(), data, kRecordBytes);
   ch.last_address = address + kRecordBytes - 1;

@@ -75,8 +75,8 @@ void make_room(line_channel& ch, int channel, uint32_t address, platform::OutFil
   ch.pending_type = ch.record_type;
 }
 
-// Any other bytes: the general loop, kept out of line so that the common
-// case above pays for none of its registers.
+// Any bytes but the common whole record: the general loop, kept out of line
+// so that the common case in srec_put_bytes() pays for none of its registers.
 void put_bytes_general(line_channel& ch, int channel, uint32_t address, const uint8_t* data,
                        size_t n, platform::OutFile& out) {
   put_run(
