@@ -201,6 +201,15 @@ while [ "$round" -le "$runs" ]; do
         fi
       fi
       rm -f "$out"
+      # morbel is short and noisy too: three runs a round, like cp, so that
+      # its median and cp's are taken over as many samples.
+      if [ "$tool" = morbel ]; then
+        for rep in 2 3; do
+          set -- $(timed "$job" "$tool" "$src" "$out" || echo 0 0 127)
+          printf 'R\t%s\t%s\t%s\t%s\t%s\n' "$job" "$tool" "$1" "$2" "$3" >>"$results"
+          rm -f "$out"
+        done
+      fi
     done
     floor=$dir/floor.$job
     # Written back first, as the inputs are: a copy of a freshly written file
