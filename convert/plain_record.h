@@ -22,8 +22,8 @@ struct plain_record {
   uint8_t data[kPlainBytes];
 };
 
-// The line end at position at of buffered, or 0 when there is none there;
-// else the bytes through it.
+// The bytes through the line end at position at of buffered; 0 when no
+// line end is there.
 inline size_t through_line_end(std::string_view buffered, size_t at) {
   if (at < buffered.size() && buffered[at] == '\n') return at + 1;
   if (at + 1 < buffered.size() && buffered[at] == '\r' && buffered[at + 1] == '\n') return at + 2;
@@ -44,10 +44,10 @@ inline bool take_plain_srec(std::string_view buffered, plain_record* r) {
   uint8_t head[16];
   if (!header_bytes(buffered, 2, 2 + static_cast<size_t>(t), head) || head[0] != t + 18)
     return false;
-  size_t data_at = 6 + 2 * static_cast<size_t>(t), sum_at = data_at + 32;
+  size_t data_at = 6 + 2 * static_cast<size_t>(t), sum_at = data_at + 2 * kPlainBytes;
   r->length = through_line_end(buffered, sum_at + 2);
   if (r->length == 0 || !plain_pair(buffered.data() + sum_at) ||
-      !decode_plain_bytes(buffered.data() + data_at, 16, r->data))
+      !decode_plain_bytes(buffered.data() + data_at, kPlainBytes, r->data))
     return false;
   r->address = big_endian(head + 1, 4) >> (8 * (3 - t));
   return true;
@@ -57,10 +57,10 @@ inline bool take_plain_srec(std::string_view buffered, plain_record* r) {
 inline bool take_plain_ihex(std::string_view buffered, plain_record* r) {
   if (buffered.empty() || buffered[0] != ':') return false;
   ihex_header h;
-  if (!plain_ihex_header(buffered, &h) || h.count != 16 || h.type != 0) return false;
+  if (!plain_ihex_header(buffered, &h) || h.count != kPlainBytes || h.type != 0) return false;
   r->length = through_line_end(buffered, 43);
   if (r->length == 0 || !plain_pair(buffered.data() + 41) ||
-      !decode_plain_bytes(buffered.data() + 9, 16, r->data))
+      !decode_plain_bytes(buffered.data() + 9, kPlainBytes, r->data))
     return false;
   r->address = h.offset;
   return true;

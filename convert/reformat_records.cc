@@ -283,6 +283,12 @@ int find_runs(platform::InFile& in, const std::string& path, format_kind* form, 
 // Pass 2: each run's bytes, from its first record on, at its own addresses.
 void write_run(platform::InFile& in, format_kind form, const run_entry& run,
                platform::OutFile& out) {
+  auto put = [&](uint32_t address, const uint8_t* data, size_t n) {
+    if (form == FMT_SREC)
+      srec_put_bytes(0, address, data, n, out);
+    else
+      ihex_put_bytes(0, address, data, n, out);
+  };
   in.seek(run.offset);
   int64_t written = 0;
   uint8_t bytes[kMaxRecordBytes];
@@ -291,10 +297,7 @@ void write_run(platform::InFile& in, format_kind form, const run_entry& run,
     uint32_t address = run.start + static_cast<uint32_t>(written);
     if (take_plain(form, in.buffered(), &plain)) {
       in.skip(plain.length);
-      if (form == FMT_SREC)
-        srec_put_bytes(0, address, plain.data, kPlainBytes, out);
-      else
-        ihex_put_bytes(0, address, plain.data, kPlainBytes, out);
+      put(address, plain.data, kPlainBytes);
       written += kPlainBytes;
       continue;
     }
@@ -305,10 +308,7 @@ void write_run(platform::InFile& in, format_kind form, const run_entry& run,
     // Pass 1 checked these records; only their layout is needed again.
     if (classify(form, text, &rec, false) != kind_of_line::data) continue;
     decode_bytes(text.data() + rec.data_start, static_cast<size_t>(rec.length), bytes);
-    if (form == FMT_SREC)
-      srec_put_bytes(0, address, bytes, static_cast<size_t>(rec.length), out);
-    else
-      ihex_put_bytes(0, address, bytes, static_cast<size_t>(rec.length), out);
+    put(address, bytes, static_cast<size_t>(rec.length));
     written += rec.length;
   }
 }
