@@ -227,17 +227,29 @@ class Interop : public ::testing::Test {
       std::string change = "*+" + std::to_string(v.load);
       std::string base = v.name;
       // A start address of 0 leaves out objcopy's start address record (05),
-      // which the address shift does not take.
-      run_checked(objcopy_, {"-O", "ihex", "--set-start", "0", "--change-section-address",
-                             change, MORBEL_PATH, base + ".hex"});
-      run_checked(objcopy_, {"-O", "srec", "--srec-len", "16", "--change-section-address",
-                             change, MORBEL_PATH, base + ".srec"});
+      // which the address shift does not take. The relocations and the
+      // writable data are left out: a sanitizer build makes them large enough
+      // to carry "low" and "seg" past 1 MiB, where they are not meant to go.
+      const std::vector<std::string> sections = {"--change-section-address", change,
+                                                 "--remove-section", ".rela.dyn",
+                                                 "--remove-section", ".data"};
+      std::vector<std::string> to_hex = {"-O", "ihex", "--set-start", "0"};
+      std::vector<std::string> to_srec = {"-O", "srec", "--srec-len", "16"};
+      to_hex.insert(to_hex.end(), sections.begin(), sections.end());
+      to_srec.insert(to_srec.end(), sections.begin(), sections.end());
+      to_hex.insert(to_hex.end(), {MORBEL_PATH, base + ".hex"});
+      to_srec.insert(to_srec.end(), {MORBEL_PATH, base + ".srec"});
+      run_checked(objcopy_, to_hex);
+      run_checked(objcopy_, to_srec);
       Parsed hex = parse_ihex(dir_->read(base + ".hex"));
       Parsed srec = parse_srec(dir_->read(base + ".srec"));
       ASSERT_EQ(hex.error, "") << base;
       ASSERT_EQ(srec.error, "") << base;
       ASSERT_EQ(first_difference(srec.data, hex.data), "") << base;
       ASSERT_GT(hex.data.size(), 1000u);
+      if (v.load < 0x100000) {
+        ASSERT_LT(hex.data.rbegin()->first, 0x100000u) << base << " reaches past 1 MiB";
+      }
       data_[base] = hex.data;
     }
   }
