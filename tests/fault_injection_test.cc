@@ -23,6 +23,7 @@
 namespace {
 
 using testing_support::crlf;
+using testing_support::exec_tool;
 using testing_support::run_tool;
 using testing_support::RunResult;
 using testing_support::TempDir;
@@ -43,12 +44,7 @@ int spawn(const std::string& program, const std::vector<std::string>& args, cons
     dup2(null, 0);
     dup2(out, 1);
     dup2(null, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_tool(program, args);
   }
   if (kill_after_us >= 0) {
     timespec t = {kill_after_us / 1000000, (kill_after_us % 1000000) * 1000};

@@ -40,6 +40,15 @@ void remove_tree(const std::string& path) {
 
 }  // namespace
 
+void exec_tool(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, long fsize_limit) {
   int out_pipe[2], err_pipe[2];
@@ -61,12 +70,7 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
       setrlimit(RLIMIT_FSIZE, &rl);
     }
     if (chdir(cwd.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_tool(program, args);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -20,6 +20,10 @@ struct RunResult {
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, long fsize_limit = 0);
 
+// In a forked child: replaces it with program and args; exits 127 when the
+// program cannot be run.
+[[noreturn]] void exec_tool(const std::string& program, const std::vector<std::string>& args);
+
 // A fresh folder removed with everything in it at the end of the test.
 class TempDir {
  public:
