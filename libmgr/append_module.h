@@ -1,21 +1,52 @@
 // Append: one VORK object file added to the end of a library as a module.
+//
+// The object is read twice: gather_object learns its extents and refuses a
+// taken name, then write_module writes the module. append_module does the
+// whole operation on files; the other functions work on any input and output.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "key_table.h"
+#include "platform/in_file.h"
+#include "platform/out_file.h"
+
+namespace libmgr {
+
 constexpr int SECTION_CODE = 0;
 constexpr int SECTION_DATA = 1;
 
-// Code and data extent of the object being appended.
-extern std::array<uint32_t, 2> module_extent;
+// Code and data extent of a module, indexed by section.
+using module_extent = std::array<uint32_t, 2>;
 
 // Raises the extent of a section to value when value is larger.
-void note_extent(int section, uint32_t value);
+void note_extent(module_extent& extent, int section, uint32_t value);
+
+// What the first pass learns of an object.
+struct object_summary {
+  module_extent extent = {0, 0};
+  int function_count = 0;
+};
+
+// First pass, from where the object stands to its end. Every function name is
+// tested against names and registered in it, so that a name the object
+// defines twice is caught too. 0, or -1 after the message of a taken name.
+int gather_object(key_table& names, platform::InFile& object, object_summary* summary);
+
+// Second pass, from where the object stands to its end: the module's header
+// lines, then the object's lines, into module; function lines echoed on the
+// console.
+void write_module(platform::InFile& object, const module_extent& extent, platform::OutFile& module);
+
+// The old library as the new one starts: its bytes up to the 0x1A that ends
+// its text, with a line end after a last line that has none.
+void copy_library_text(platform::InFile& library, platform::OutFile& out);
 
 // 0 when the module was written; -1 after a message when a file does not
 // open, a function name is taken, or the library could not be written (the
-// library then stays as it was). Every function name of the object is
-// registered in the key table as it is read.
-int append_module(const std::string& library_path, const std::string& object_path);
+// library then stays as it was).
+int append_module(key_table& names, const std::string& library_path, const std::string& object_path);
+
+}  // namespace libmgr

@@ -1,62 +1,23 @@
 // Module delete (see delete_module.h).
 //
-// A module is the run of lines from a module start line ("S") up to and
-// including the first line after it that begins with "E". The library is read
-// three times: to find the module, to show its function lines, and to copy
-// every other line into the new library.
+// The library is read three times: to find the module, to show its function
+// lines, and to copy every other line into the new library.
 #include "delete_module.h"
 
 #include "library_writer.h"
 #include "line_kinds.h"
 #include "object_file.h"
 #include "platform/console.h"
-#include "platform/in_file.h"
 
+namespace libmgr {
 namespace {
-
-// Where the module found starts: the index of its module start line, or
-// kFromFileStart when no module start line comes before the name, and the
-// module is then the lines from the start of the file up to the first "E".
-constexpr long kFromFileStart = -1;
-constexpr long kNotFound = -2;
-
-// The first function name of an object file, in *name. 0 (with *found
-// telling whether there is one), or -1 after a message.
-int first_function_name(const std::string& object_path, const std::string& library_path,
-                        std::string* name, bool* found) {
-  platform::InFile object;
-  if (!open_object(object, object_path, library_path)) return -1;
-  *found = false;
-  for (std::string_view line = object.read_line(); !line.empty(); line = object.read_line()) {
-    if (is_function_line(line)) {
-      *name = function_name(line);
-      *found = !name->empty();
-      break;
-    }
-  }
-  return 0;
-}
-
-// The start of the first module whose function line has the name, or kNotFound.
-long find_module(platform::InFile& library, const std::string& name) {
-  long start = kFromFileStart;
-  long index = 0;
-  for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line(), ++index) {
-    if (begins_with(line, "S")) {
-      start = index;
-    } else if (is_function_line(line) && function_name(line) == name) {
-      return start;
-    }
-  }
-  return kNotFound;
-}
 
 // Walks the library from its start. Lines of the module are handed to
 // in_module, every other line to outside.
-template <typename InModule, typename Outside>
-bool walk_library(platform::InFile& library, long start, InModule in_module, Outside outside) {
+template <typename in_module_fn, typename outside_fn>
+bool walk_library(platform::InFile& library, long start, in_module_fn in_module, outside_fn outside) {
   if (!library.seek(0)) return false;
-  bool inside = start == kFromFileStart;
+  bool inside = start == FROM_FILE_START;
   bool done = false;
   long index = 0;
   for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line(), ++index) {
@@ -77,6 +38,8 @@ bool walk_library(platform::InFile& library, long start, InModule in_module, Out
   return !library.failed();
 }
 
+void leave_out(std::string_view) {}
+
 int read_error(const std::string& library_path) {
   platform::say("File open error [%s]!!!\n", library_path.c_str());
   return -1;
@@ -84,38 +47,70 @@ int read_error(const std::string& library_path) {
 
 }  // namespace
 
-int delete_module(const std::string& library_path, const std::string& target, int by_name) {
-  std::string name = target;
-  if (!by_name) {
-    bool found = false;
-    if (first_function_name(target, library_path, &name, &found) != 0) return -1;
-    if (!found) {
-      platform::say("Not found name [%s]!!!\n", target.c_str());
-      return 0;
+std::string first_function_name(platform::InFile& object) {
+  for (std::string_view line = object.read_line(); !line.empty(); line = object.read_line()) {
+    if (is_function_line(line)) return std::string(function_name(line));
+  }
+  return {};
+}
+
+long find_module(platform::InFile& library, const std::string& name) {
+  long start = FROM_FILE_START;
+  long index = 0;
+  for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line(), ++index) {
+    if (begins_with(line, "S")) {
+      start = index;
+    } else if (is_function_line(line) && function_name(line) == name) {
+      return start;
     }
   }
+  return NOT_FOUND;
+}
 
+bool show_module(platform::InFile& library, long start) {
+  auto show = [](std::string_view line) {
+    if (is_function_line(line)) say_function_line(line);
+  };
+  return walk_library(library, start, show, leave_out);
+}
+
+bool copy_without_module(platform::InFile& library, long start, platform::OutFile& out) {
+  auto copy = [&out](std::string_view line) { out.put_text(line); };
+  return walk_library(library, start, leave_out, copy);
+}
+
+int delete_module(const std::string& library_path, const std::string& name) {
   platform::InFile library;
   if (!library.open(library_path)) return read_error(library_path);
   long start = find_module(library, name);
-  if (start == kNotFound) {
+  if (start == NOT_FOUND) {
     platform::say("Not found name [%s]!!!\n", name.c_str());
     return 0;
   }
 
   platform::say("Delete function\n");
-  auto show = [](std::string_view line) {
-    if (is_function_line(line)) say_function_line(line);
-  };
-  auto leave_out = [](std::string_view) {};
-  if (!walk_library(library, start, show, leave_out)) return read_error(library_path);
+  if (!show_module(library, start)) return read_error(library_path);
 
   LibraryWriter writer;
   if (writer.begin(library_path) != 0) return -1;
-  platform::OutFile& out = writer.out();
-  auto copy = [&out](std::string_view line) { out.put_text(line); };
-  if (!walk_library(library, start, leave_out, copy)) return read_error(library_path);
+  if (!copy_without_module(library, start, writer.out())) return read_error(library_path);
   if (writer.commit() != 0) return -1;
   platform::say("Delete end\n\n");
   return 0;
 }
+
+int delete_object_module(const std::string& library_path, const std::string& object_path) {
+  std::string name;
+  {
+    platform::InFile object;
+    if (!open_object(object, object_path, library_path)) return -1;
+    name = first_function_name(object);
+  }
+  if (name.empty()) {
+    platform::say("Not found name [%s]!!!\n", object_path.c_str());
+    return 0;
+  }
+  return delete_module(library_path, name);
+}
+
+}  // namespace libmgr

@@ -1,11 +1,46 @@
 // Delete and the first half of an update: the module that holds a function
 // name taken out of a library.
+//
+// A module is the run of lines from a module start line ("S") up to and
+// including the first line after it that begins with "E". delete_module and
+// delete_object_module do the whole operation on files; the other functions
+// work on any input and output.
 #pragma once
 
 #include <string>
 
-// by_name 1: target is the function name. by_name 0: target is an object
-// file, and its first function name is the one looked for. 0 when the module
-// was deleted or there was nothing to delete; -1 after a message when a file
-// does not open or the library could not be rewritten (it then stays as it was).
-int delete_module(const std::string& library_path, const std::string& target, int by_name);
+#include "platform/in_file.h"
+#include "platform/out_file.h"
+
+namespace libmgr {
+
+// Where a module starts, as find_module gives it: the index of its module
+// start line (0 for the first line), or one of these.
+constexpr long FROM_FILE_START = -1;  // no start line before the name: the lines from the file start
+constexpr long NOT_FOUND = -2;
+
+// The first function name of an object, read from where it stands; empty
+// when no function line comes, or the first holds no name.
+std::string first_function_name(platform::InFile& object);
+
+// The start of the first module that has a function line of the name, read
+// from the start of a freshly opened library; NOT_FOUND when none has.
+long find_module(platform::InFile& library, const std::string& name);
+
+// From the library's start: the function lines of the module at start shown
+// on the console. False when the library could not be read.
+bool show_module(platform::InFile& library, long start);
+// From the library's start: every line outside the module at start into out.
+// False when the library could not be read.
+bool copy_without_module(platform::InFile& library, long start, platform::OutFile& out);
+
+// Deletes the module with a function of that name. 0 when the module was
+// deleted or there was nothing to delete; -1 after a message when a file does
+// not open or the library could not be rewritten (it then stays as it was).
+int delete_module(const std::string& library_path, const std::string& name);
+
+// The delete half of an update: the module named by the object's first
+// function name. The same results; a missing name is nothing to delete.
+int delete_object_module(const std::string& library_path, const std::string& object_path);
+
+}  // namespace libmgr

@@ -33,10 +33,12 @@ class StderrCapture {
   int saved_;
 };
 
+using namespace libmgr;
+
+// Every test starts on a table of its own.
 class KeyTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { key_table_reset(); }
-  void TearDown() override { key_table_reset(); }
+  key_table table;
 };
 
 std::string lib_key(const std::string& name) { return name + KEY_KIND_LIB_FUNCTION; }
@@ -49,39 +51,39 @@ std::string numbered(int i) {
 }
 
 TEST_F(KeyTableTest, EmptyTableFindsNothing) {
-  EXPECT_EQ(-1, lib_name_find("main"));
-  EXPECT_EQ(-1, key_find(lib_key("main"), nullptr, KEY_FIND_PRESENCE));
-  EXPECT_EQ(0, key_find(lib_key("main"), nullptr, KEY_FIND_RANK));
+  EXPECT_EQ(-1, table.lib_name_find("main"));
+  EXPECT_EQ(-1, table.key_find(lib_key("main"), nullptr, KEY_FIND_PRESENCE));
+  EXPECT_EQ(0, table.key_find(lib_key("main"), nullptr, KEY_FIND_RANK));
 }
 
 TEST_F(KeyTableTest, NamesAreCaseSensitive) {
-  ASSERT_EQ(0, lib_name_register("main"));
-  EXPECT_EQ(0, lib_name_find("main"));
-  EXPECT_EQ(-1, lib_name_find("Main"));
-  EXPECT_EQ(-1, lib_name_find("mai"));
-  EXPECT_EQ(-1, lib_name_find("mainx"));
+  ASSERT_EQ(0, table.lib_name_register("main"));
+  EXPECT_EQ(0, table.lib_name_find("main"));
+  EXPECT_EQ(-1, table.lib_name_find("Main"));
+  EXPECT_EQ(-1, table.lib_name_find("mai"));
+  EXPECT_EQ(-1, table.lib_name_find("mainx"));
 }
 
 TEST_F(KeyTableTest, SecondRegistrationIsRefusedOnStandardError) {
-  ASSERT_EQ(0, lib_name_register("main"));
+  ASSERT_EQ(0, table.lib_name_register("main"));
   StderrCapture err;
-  EXPECT_EQ(-1, lib_name_register("main"));
+  EXPECT_EQ(-1, table.lib_name_register("main"));
   EXPECT_EQ(platform::to_sjis("２重定義 [main]\r\n"), err.text());
-  EXPECT_EQ(1, key_count);
+  EXPECT_EQ(1, table.key_count());
 }
 
 TEST_F(KeyTableTest, RowsStayInAscendingOrder) {
-  for (const char* name : {"c", "b", "a"}) ASSERT_EQ(0, lib_name_register(name));
-  ASSERT_EQ(3, key_count);
-  EXPECT_EQ(lib_key("a"), key_table[0].key);
-  EXPECT_EQ(lib_key("b"), key_table[1].key);
-  EXPECT_EQ(lib_key("c"), key_table[2].key);
-  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(0, lib_name_find(name)) << name;
+  for (const char* name : {"c", "b", "a"}) ASSERT_EQ(0, table.lib_name_register(name));
+  ASSERT_EQ(3, table.key_count());
+  EXPECT_EQ(lib_key("a"), table.row(1).key);
+  EXPECT_EQ(lib_key("b"), table.row(2).key);
+  EXPECT_EQ(lib_key("c"), table.row(3).key);
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(0, table.lib_name_find(name)) << name;
 }
 
 TEST_F(KeyTableTest, RankCountsTheRowsBelowTheKey) {
-  ASSERT_EQ(0, lib_name_register("a"));
-  ASSERT_EQ(0, lib_name_register("c"));
+  ASSERT_EQ(0, table.lib_name_register("a"));
+  ASSERT_EQ(0, table.lib_name_register("c"));
   struct Case {
     const char* name;
     int rank;
@@ -94,56 +96,74 @@ TEST_F(KeyTableTest, RankCountsTheRowsBelowTheKey) {
       {"ab", 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.rank, key_find(lib_key(c.name), nullptr, KEY_FIND_RANK)) << c.name;
+    EXPECT_EQ(c.rank, table.key_find(lib_key(c.name), nullptr, KEY_FIND_RANK)) << c.name;
   }
 }
 
 TEST_F(KeyTableTest, FindGivesTheRowWhenAsked) {
-  ASSERT_EQ(0, lib_name_register("beep"));
-  key_entry* found = nullptr;
-  EXPECT_EQ(0, key_find(lib_key("beep"), &found, KEY_FIND_PRESENCE));
+  ASSERT_EQ(0, table.lib_name_register("beep"));
+  const key_entry* found = nullptr;
+  EXPECT_EQ(0, table.key_find(lib_key("beep"), &found, KEY_FIND_PRESENCE));
   ASSERT_NE(nullptr, found);
   EXPECT_EQ(lib_key("beep"), found->key);
 }
 
 TEST_F(KeyTableTest, ShiftJisNamesSortAfterAscii) {
   const std::string kanji = platform::to_sjis("ライブラリ");
-  ASSERT_EQ(0, lib_name_register(kanji));
-  ASSERT_EQ(0, lib_name_register("zeta"));
-  EXPECT_EQ(0, lib_name_find(kanji));
-  EXPECT_EQ(0, lib_name_find("zeta"));
-  EXPECT_EQ(lib_key("zeta"), key_table[0].key);
-  EXPECT_EQ(lib_key(kanji), key_table[1].key);
+  ASSERT_EQ(0, table.lib_name_register(kanji));
+  ASSERT_EQ(0, table.lib_name_register("zeta"));
+  EXPECT_EQ(0, table.lib_name_find(kanji));
+  EXPECT_EQ(0, table.lib_name_find("zeta"));
+  EXPECT_EQ(lib_key("zeta"), table.row(1).key);
+  EXPECT_EQ(lib_key(kanji), table.row(2).key);
 }
 
 TEST_F(KeyTableTest, HoldsFourThousandNamesAndRefusesMore) {
   // Registered in descending order, so every insertion moves every row.
   for (int i = KEY_TABLE_MAX - 1; i >= 0; --i) {
-    ASSERT_EQ(0, lib_name_register(numbered(i))) << i;
+    ASSERT_EQ(0, table.lib_name_register(numbered(i))) << i;
   }
-  for (int i = 0; i < KEY_TABLE_MAX; ++i) ASSERT_EQ(0, lib_name_find(numbered(i))) << i;
-  for (int r = 1; r < key_count; ++r) ASSERT_LT(key_table[r - 1].key, key_table[r].key);
+  for (int i = 0; i < KEY_TABLE_MAX; ++i) ASSERT_EQ(0, table.lib_name_find(numbered(i))) << i;
+  for (int r = 2; r <= table.key_count(); ++r) ASSERT_LT(table.row(r - 1).key, table.row(r).key);
 
   StderrCapture err;
-  EXPECT_EQ(-1, lib_name_register("one_more"));
+  EXPECT_EQ(-1, table.lib_name_register("one_more"));
   EXPECT_EQ("key table overflow (max:4000)!!!\r\n", err.text());
-  EXPECT_EQ(KEY_TABLE_MAX, key_count);
-  EXPECT_EQ(-1, lib_name_find("one_more"));
+  EXPECT_EQ(KEY_TABLE_MAX, table.key_count());
+  EXPECT_EQ(-1, table.lib_name_find("one_more"));
 }
 
 TEST_F(KeyTableTest, ResetEmptiesTheTableForTheSameNamesAgain) {
-  for (const char* name : {"main", "wait", "count"}) ASSERT_EQ(0, lib_name_register(name));
-  key_table_reset();
-  EXPECT_EQ(0, key_count);
-  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(-1, lib_name_find(name)) << name;
-  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(0, lib_name_register(name)) << name;
+  for (const char* name : {"main", "wait", "count"}) ASSERT_EQ(0, table.lib_name_register(name));
+  table.key_table_reset();
+  EXPECT_EQ(0, table.key_count());
+  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(-1, table.lib_name_find(name)) << name;
+  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(0, table.lib_name_register(name)) << name;
+}
+
+TEST_F(KeyTableTest, KindCharacterIsPartOfTheKey) {
+  // A constant named main ('0') is another key than the library function main.
+  ASSERT_EQ(0, table.data_set(typed_key("main", '0'), "main", nullptr, 0));
+  EXPECT_EQ(-1, table.lib_name_find("main"));
+  ASSERT_EQ(0, table.lib_name_register("main"));
+  EXPECT_EQ(2, table.key_count());
+  EXPECT_EQ(typed_key("main", '0'), table.row(1).key);
+}
+
+TEST_F(KeyTableTest, EachTableHoldsItsOwnNames) {
+  key_table other;
+  ASSERT_EQ(0, table.lib_name_register("main"));
+  EXPECT_EQ(-1, other.lib_name_find("main"));
+  EXPECT_EQ(0, other.lib_name_register("main"));
+  other.key_table_reset();
+  EXPECT_EQ(0, table.lib_name_find("main"));
 }
 
 TEST_F(KeyTableTest, LongNamesAreHeldWhole) {
   const std::string long_name(300, 'n');
-  ASSERT_EQ(0, lib_name_register(long_name));
-  EXPECT_EQ(0, lib_name_find(long_name));
-  EXPECT_EQ(-1, lib_name_find(long_name.substr(0, 96)));
+  ASSERT_EQ(0, table.lib_name_register(long_name));
+  EXPECT_EQ(0, table.lib_name_find(long_name));
+  EXPECT_EQ(-1, table.lib_name_find(long_name.substr(0, 96)));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 
+namespace libmgr {
 namespace {
 
 bool is_blank(char c) {
@@ -70,3 +71,5 @@ void say_function_line(std::string_view line) {
   platform::say(" > %s ", is_code_function(line) ? "CODE" : "DATA");
   say_text(line.substr(line.size() < 2 ? line.size() : 2));
 }
+
+}  // namespace libmgr

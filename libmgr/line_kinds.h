@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace libmgr {
+
 bool begins_with(std::string_view line, std::string_view prefix);
 
 // The first blank-delimited field of line at or after position from (blanks
@@ -37,3 +39,5 @@ inline bool is_end_record(std::string_view line) { return begins_with(line, ":00
 void say_text(std::string_view text);
 // " > CODE " or " > DATA ", then the line from its third character on.
 void say_function_line(std::string_view line);
+
+}  // namespace libmgr

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace libmgr;
+
 TEST(ReadHex, ReadsTheWayFormattedInputDoes) {
   struct Case {
     const char* text;

@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "platform/fs.h"
 
+namespace libmgr {
+
 bool open_object(platform::InFile& object, const std::string& object_path,
                  const std::string& library_path) {
   if (platform::same_file(object_path, library_path) || !object.open(object_path)) {
@@ -12,3 +14,5 @@ bool open_object(platform::InFile& object, const std::string& object_path,
   }
   return true;
 }
+
+}  // namespace libmgr

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "show_library.h"
 
+namespace libmgr {
 namespace {
 
 void show_usage() {
@@ -24,42 +25,42 @@ void show_usage() {
 // The key table follows the library: after every change it holds exactly the
 // names of the library as it now stands, so no later append of the run can
 // write a name twice.
-int reload_names(const std::string& library_path) {
-  key_table_reset();
-  return show_library(library_path, 0);
+int reload_names(key_table& names, const std::string& library_path) {
+  names.key_table_reset();
+  return load_library(names, library_path);
 }
 
-int run_append(const std::string& library_path, const std::string& object_path) {
-  if (append_module(library_path, object_path) != 0) return -1;
-  return reload_names(library_path);
+int run_append(key_table& names, const std::string& library_path, const std::string& object_path) {
+  if (append_module(names, library_path, object_path) != 0) return -1;
+  return reload_names(names, library_path);
 }
 
-int run_delete(const std::string& library_path, const std::string& name) {
-  if (delete_module(library_path, name, 1) != 0) return -1;
-  return reload_names(library_path);
+int run_delete(key_table& names, const std::string& library_path, const std::string& name) {
+  if (delete_module(library_path, name) != 0) return -1;
+  return reload_names(names, library_path);
 }
 
 // The delete half is written as a library of its own before the append
 // starts, so a run cut short in between leaves a valid library, and running
 // the update again completes it.
-int run_update(const std::string& library_path, const std::string& object_path) {
-  if (delete_module(library_path, object_path, 0) != 0) return -1;
-  if (reload_names(library_path) != 0) return -1;
-  return run_append(library_path, object_path);
+int run_update(key_table& names, const std::string& library_path, const std::string& object_path) {
+  if (delete_object_module(library_path, object_path) != 0) return -1;
+  if (reload_names(names, library_path) != 0) return -1;
+  return run_append(names, library_path, object_path);
 }
 
 // 0 when every option succeeded, 1 otherwise.
-int run_options(const std::string& library_path, int count, char** options) {
-  if (show_library(library_path, 0) != 0) return 1;
+int run_options(key_table& names, const std::string& library_path, int count, char** options) {
+  if (load_library(names, library_path) != 0) return 1;
   for (int i = 0; i < count; ++i) {
     std::string_view option = options[i];
     int result;
     if (option.starts_with("-+")) {
-      result = run_update(library_path, std::string(option.substr(2)));
+      result = run_update(names, library_path, std::string(option.substr(2)));
     } else if (option.starts_with("+")) {
-      result = run_append(library_path, std::string(option.substr(1)));
+      result = run_append(names, library_path, std::string(option.substr(1)));
     } else if (option.starts_with("-")) {
-      result = run_delete(library_path, std::string(option.substr(1)));
+      result = run_delete(names, library_path, std::string(option.substr(1)));
     } else {
       show_usage();
       return 1;
@@ -76,14 +77,16 @@ int run(int argc, char** argv) {
     return 1;
   }
   std::string library_path = argv[1];
-  if (argc == 2) return show_library(library_path, 1) == 0 ? 0 : 1;
-  return run_options(library_path, argc - 2, argv + 2);
+  key_table names;  // the run's names, for as long as the run lasts
+  if (argc == 2) return show_library(names, library_path) == 0 ? 0 : 1;
+  return run_options(names, library_path, argc - 2, argv + 2);
 }
 
 }  // namespace
+}  // namespace libmgr
 
 int main(int argc, char** argv) {
-  int status = run(argc, argv);
+  int status = libmgr::run(argc, argv);
   // Output that never reached the console is a failed run.
   if (!platform::console_flush()) status = 1;
   return status;

@@ -1,11 +1,10 @@
 // Library listing and quiet load (see show_library.h).
 #include "show_library.h"
 
-#include "key_table.h"
 #include "line_kinds.h"
 #include "platform/console.h"
-#include "platform/in_file.h"
 
+namespace libmgr {
 namespace {
 
 // An extent value, right-aligned in at least three places; "?" marks a
@@ -19,43 +18,64 @@ void say_extent(const char* label, std::string_view line, const char* after) {
   }
 }
 
-// Registers the name of a function line. 0, or -1 after the message.
-int register_function(std::string_view line, int display) {
-  std::string name(function_name(line));
-  if (lib_name_find(name) == 0) {
-    platform::say("２重定義されています [%s]\n", name.c_str());
-    return -1;
-  }
-  if (display) say_function_line(line);
-  if (lib_name_register(name) != 0) {
-    platform::say("ライブラリ名登録に失敗しました [%s]\n", name.c_str());
-    return -1;
-  }
-  return 0;
+// 0 when the table does not hold the name yet, -1 after the message.
+int refuse_repeat(const key_table& names, const std::string& name) {
+  if (names.lib_name_find(name) != 0) return 0;
+  platform::say("２重定義されています [%s]\n", name.c_str());
+  return -1;
+}
+
+// 0, or -1 after the message (the table has printed its own before it).
+int register_name(key_table& names, const std::string& name) {
+  if (names.lib_name_register(name) == 0) return 0;
+  platform::say("ライブラリ名登録に失敗しました [%s]\n", name.c_str());
+  return -1;
 }
 
 }  // namespace
 
-int show_library(const std::string& library_path, int display) {
-  platform::InFile in;
-  if (!in.open(library_path)) {
-    if (display) platform::say("Library not found [%s]!!!\n", library_path.c_str());
-    return 0;
-  }
-  if (display) platform::say("LIBRARY NAME [%s]\n", library_path.c_str());
-  for (std::string_view line = in.read_line(); !line.empty(); line = in.read_line()) {
+int list_library_text(key_table& names, platform::InFile& library) {
+  for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line()) {
     if (begins_with(line, "C ")) {
-      if (display) say_extent("\nCODE", line, "    ");
+      say_extent("\nCODE", line, "    ");
     } else if (begins_with(line, "D ")) {
-      if (display) say_extent("DATA", line, "\n");
+      say_extent("DATA", line, "\n");
     } else if (begins_with(line, ";C ")) {
-      if (display) {
-        platform::say(" ; ");
-        say_text(line.substr(3));
-      }
+      platform::say(" ; ");
+      say_text(line.substr(3));
     } else if (is_function_line(line)) {
-      if (register_function(line, display) != 0) return -1;
+      std::string name(function_name(line));
+      if (refuse_repeat(names, name) != 0) return -1;
+      say_function_line(line);
+      if (register_name(names, name) != 0) return -1;
     }
   }
   return 0;
 }
+
+int load_library_text(key_table& names, platform::InFile& library) {
+  for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line()) {
+    if (!is_function_line(line)) continue;
+    std::string name(function_name(line));
+    if (refuse_repeat(names, name) != 0 || register_name(names, name) != 0) return -1;
+  }
+  return 0;
+}
+
+int show_library(key_table& names, const std::string& library_path) {
+  platform::InFile library;
+  if (!library.open(library_path)) {
+    platform::say("Library not found [%s]!!!\n", library_path.c_str());
+    return 0;
+  }
+  platform::say("LIBRARY NAME [%s]\n", library_path.c_str());
+  return list_library_text(names, library);
+}
+
+int load_library(key_table& names, const std::string& library_path) {
+  platform::InFile library;
+  if (!library.open(library_path)) return 0;
+  return load_library_text(names, library);
+}
+
+}  // namespace libmgr

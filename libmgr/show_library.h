@@ -1,10 +1,30 @@
 // The listing of a library, and the quiet load of its function names into
 // the key table that every run with options starts with.
+//
+// Both read the library once and register every function name in the table,
+// refusing a name it holds already; only the listing shows anything. The
+// *_text functions read library text from any input; the others open the
+// library by its path.
 #pragma once
 
 #include <string>
 
-// display 1: lists the library on standard output; display 0: registers
-// every function name quietly. 0 when the whole file was read or the file
-// does not open; -1 when a name occurs twice or cannot be registered.
-int show_library(const std::string& library_path, int display);
+#include "key_table.h"
+#include "platform/in_file.h"
+
+namespace libmgr {
+
+// Lists the library on standard output, registering its names. 0 when the
+// whole file was read or the file does not open ("Library not found");
+// -1 after the message when a name occurs twice or cannot be registered.
+int show_library(key_table& names, const std::string& library_path);
+// The listing's body, after its "LIBRARY NAME" line.
+int list_library_text(key_table& names, platform::InFile& library);
+
+// Registers every function name of the library, printing nothing unless a
+// name occurs twice or cannot be registered (-1 after the message). An absent
+// library loads nothing and is no failure.
+int load_library(key_table& names, const std::string& library_path);
+int load_library_text(key_table& names, platform::InFile& library);
+
+}  // namespace libmgr
