@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test demo install clean bench fuzz package
+.PHONY: all configure test demo install clean bench fuzz package windows package-windows
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,3 +36,15 @@ fuzz:
 # A Debian package of both tools.
 package: all
 	cd $(BUILD) && cpack -G DEB
+
+# The Windows programs, cross-built with mingw-w64: build-windows/*.exe.
+WINDOWS_BUILD ?= build-windows
+windows:
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# A zip for Windows users: both programs, the READMEs, the manual pages as
+# HTML and the examples.
+package-windows: windows
+	@sh cmake/package-windows.sh $(WINDOWS_BUILD)

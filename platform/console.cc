@@ -2,22 +2,63 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <unistd.h>
 
+#include "console_os.h"
 #include "sjis.h"
 
 namespace platform {
 namespace {
 
+struct console_stream {
+  file_handle handle;
+  console_kind kind;
+};
+
+console_stream open_stream(file_handle h) {
+  return {h, h == NO_FILE ? console_kind::BYTES : console_kind_of(h)};
+}
+
+const console_stream& standard_out() {
+  static const console_stream s = open_stream(standard_output());
+  return s;
+}
+
+const console_stream& standard_err() {
+  static const console_stream s = open_stream(standard_error());
+  return s;
+}
+
 std::string vformat(const char* format, va_list args) {
-  std::string sjis = to_sjis(format);
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, sjis.c_str(), args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
   std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, sjis.c_str(), again);
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
   va_end(again);
   return out;
+}
+
+// The message in the form its stream shows: Shift_JIS bytes, or UTF-8 for a
+// screen (the format is converted before the arguments go in, so that they
+// pass unchanged).
+std::string render(const console_stream& s, const char* format, va_list args) {
+  if (s.kind == console_kind::BYTES) return vformat(to_sjis(format).c_str(), args);
+  return vformat(format, args);
+}
+
+void put(const console_stream& s, OutFile& out, const std::string& text) {
+  if (s.kind != console_kind::WIDE_CONSOLE) {
+    out.put_text(text);
+    return;
+  }
+  out.flush();  // what came before, in order
+  std::string lines;
+  lines.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  write_wide_console(s.handle, lines, true);
 }
 
 }  // namespace
@@ -26,7 +67,8 @@ OutFile& console() {
   static OutFile out;
   static bool attached = false;
   if (!attached) {
-    out.attach(STDOUT_FILENO);
+    const console_stream& s = standard_out();
+    out.attach(s.handle, s.kind == console_kind::WIDE_CONSOLE);
     attached = true;
   }
   return out;
@@ -35,19 +77,25 @@ OutFile& console() {
 void say(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  console().put_text(vformat(format, args));
+  std::string text = render(standard_out(), format, args);
   va_end(args);
+  put(standard_out(), console(), text);
 }
 
 void say_err(const char* format, ...) {
   console().flush();
   va_list args;
   va_start(args, format);
-  OutFile err;
-  err.attach(STDERR_FILENO);
-  err.put_text(vformat(format, args));
-  err.flush();
+  std::string text = render(standard_err(), format, args);
   va_end(args);
+  OutFile err;
+  err.attach(standard_err().handle, standard_err().kind == console_kind::WIDE_CONSOLE);
+  put(standard_err(), err, text);
+  err.flush();
+}
+
+std::string shown_name(const std::string& path) {
+  return name_for_stream(path, standard_out().kind);
 }
 
 bool console_flush() { return console().flush(); }

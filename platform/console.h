@@ -1,5 +1,10 @@
 // The console: messages on standard output (and, for the few that belong
-// there, standard error), in Shift_JIS with CR LF line ends.
+// there, standard error), with CR LF line ends.
+//
+// Files and pipes get the messages in Shift_JIS, byte for byte the same on
+// every system. A screen gets them as the characters they are: a POSIX
+// terminal whose locale is UTF-8 as UTF-8, a Windows console through its
+// wide-character output. Records are ASCII and the same everywhere.
 //
 // Standard output is one buffered stream shared by messages and by records
 // written without an output file, so the two interleave in program order.
@@ -8,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler.h"
 #include "out_file.h"
 
 namespace platform {
@@ -15,13 +21,19 @@ namespace platform {
 // Standard output as a text stream.
 OutFile& console();
 
-// printf-style message on standard output. The format is UTF-8 and is turned
-// into Shift_JIS; the arguments (file names, lines as read) pass unchanged.
-void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style message on standard output. The format is UTF-8; the
+// arguments (lines as read, names) pass unchanged, except that a file name
+// goes through shown_name first.
+void say(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
 
 // The same on standard error; standard output is flushed first, so that the
 // two streams read in order on a terminal.
-void say_err(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say_err(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
+
+// A file name as a message on standard output shows it: unchanged on POSIX;
+// on Windows, where names are UTF-8 inside the tools, in Shift_JIS for a file
+// or a pipe.
+std::string shown_name(const std::string& path);
 
 // Flushes standard output; false if anything written to it was lost.
 bool console_flush();

@@ -1,4 +1,5 @@
 // What the tools ask of the file system besides reading and writing.
+// One implementation per system: fs_posix.cc and fs_win32.cc.
 #pragma once
 
 #include <string>
@@ -9,8 +10,13 @@ namespace platform {
 // link too): a test of existence only, nothing is opened.
 bool path_exists(const std::string& path);
 
-// True when both paths exist and name the same file (same device and inode),
-// whatever names, links or folders lead to it.
+// True when the path leads to something, links followed (a dangling link
+// leads nowhere).
+bool path_leads_somewhere(const std::string& path);
+
+// True when both paths exist and name the same file (same device and inode;
+// on Windows the same volume and file index), whatever names, links or
+// folders lead to it.
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace platform

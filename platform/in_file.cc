@@ -1,18 +1,13 @@
 #include "in_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 
 namespace platform {
 namespace {
-constexpr size_t kBlock = 256 * 1024;
-constexpr size_t kPad = 16;  // the line scan reads whole 16-byte groups
-constexpr char kEndOfText = 0x1A;
+constexpr size_t BLOCK = 256 * 1024;
+constexpr size_t PAD = 16;  // the line scan reads whole 16-byte groups
+constexpr char END_OF_TEXT = 0x1A;
 
 }  // namespace
 
@@ -20,50 +15,58 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(const std::string& path) {
   close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
+  file_handle h = open_for_reading(path);
+  if (h == NO_FILE) return false;
+  handle_ = h;
   // A small file gets a small buffer: opening costs what the file needs.
-  capacity_ = kBlock;
-  if (S_ISREG(st.st_mode) && st.st_size < static_cast<off_t>(kBlock))
-    capacity_ = std::max<size_t>(4096, static_cast<size_t>(st.st_size) + 1);
-  buf_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPad);
+  capacity_ = BLOCK;
+  int64_t size = regular_size(h);
+  if (size >= 0 && size < static_cast<int64_t>(BLOCK))
+    capacity_ = std::max<size_t>(4096, static_cast<size_t>(size) + 1);
+  buf_ = std::make_unique_for_overwrite<char[]>(capacity_ + PAD);
   pos_ = end_ = 0;
   file_offset_ = 0;
   at_eof_ = stopped_ = failed_ = false;
   return true;
 }
 
+void InFile::open_memory(std::string_view bytes) {
+  close();
+  in_memory_ = true;
+  capacity_ = bytes.size();
+  buf_ = std::make_unique_for_overwrite<char[]>(capacity_ + PAD);
+  if (!bytes.empty()) std::memcpy(buf_.get(), bytes.data(), bytes.size());
+  std::memset(buf_.get() + capacity_, 0, PAD);
+  pos_ = 0;
+  end_ = capacity_;
+  file_offset_ = 0;
+  at_eof_ = true;
+  stopped_ = failed_ = false;
+}
+
 void InFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (handle_ != NO_FILE) close_file(handle_);
+  handle_ = NO_FILE;
+  in_memory_ = false;
 }
 
 bool InFile::fill() {
-  if (at_eof_ || fd_ < 0) return false;
+  if (at_eof_ || handle_ == NO_FILE) return false;
   if (pos_ > 0) {  // keep the unread tail, at the front
     std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
     file_offset_ += static_cast<int64_t>(pos_);
     end_ -= pos_;
     pos_ = 0;
   }
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_.get() + end_, capacity_ - end_);
-    if (n > 0) {
-      end_ += static_cast<size_t>(n);
-      std::memset(buf_.get() + end_, 0, kPad);  // the scan may look past end_
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed_ = true;
-    at_eof_ = true;
-    return false;
+  int64_t n = read_some(handle_, buf_.get() + end_, capacity_ - end_);
+  if (n > 0) {
+    end_ += static_cast<size_t>(n);
+    std::memset(buf_.get() + end_, 0, PAD);  // the scan may look past end_
+    return true;
   }
+  if (n < 0) failed_ = true;
+  at_eof_ = true;
+  return false;
 }
 
 // Byte by byte into line_, over block boundaries and dropped CRs. The raw
@@ -74,7 +77,7 @@ std::string_view InFile::read_line_slow(size_t max_chars) {
   for (;;) {
     if (pos_ == end_ && !fill()) break;
     char c = buf_[pos_];
-    if (c == kEndOfText) {
+    if (c == END_OF_TEXT) {
       stopped_ = true;
       break;
     }
@@ -94,14 +97,13 @@ size_t InFile::read_block(char* dst, size_t n) {
     pos_ += got;
     if (got == n) return got;
   }
-  while (got < n && !at_eof_ && fd_ >= 0) {
-    ssize_t r = ::read(fd_, dst + got, n - got);
+  while (got < n && !at_eof_ && handle_ != NO_FILE) {
+    int64_t r = read_some(handle_, dst + got, n - got);
     if (r > 0) {
       got += static_cast<size_t>(r);
       file_offset_ += r;
       continue;
     }
-    if (r < 0 && errno == EINTR) continue;
     if (r < 0) failed_ = true;
     at_eof_ = true;
   }
@@ -109,20 +111,24 @@ size_t InFile::read_block(char* dst, size_t n) {
 }
 
 int64_t InFile::size() const {
-  struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
+  if (in_memory_) return static_cast<int64_t>(capacity_);
+  return handle_ == NO_FILE ? -1 : regular_size(handle_);
 }
 
 bool InFile::same_file_as(const InFile& other) const {
-  struct stat a, b;
-  return fd_ >= 0 && other.fd_ >= 0 && fstat(fd_, &a) == 0 && fstat(other.fd_, &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return handle_ != NO_FILE && other.handle_ != NO_FILE && same_open_file(handle_, other.handle_);
 }
 
 bool InFile::seek(int64_t offset) {
-  if (fd_ < 0 || offset < 0) return false;
-  if (::lseek(fd_, offset, SEEK_SET) < 0) {
+  if (offset < 0) return false;
+  if (in_memory_) {
+    if (offset > static_cast<int64_t>(capacity_)) return false;
+    pos_ = static_cast<size_t>(offset);
+    stopped_ = false;
+    return true;
+  }
+  if (handle_ == NO_FILE) return false;
+  if (!seek_to(handle_, offset)) {
     failed_ = true;
     return false;
   }

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "compiler.h"
+#include "file_io.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -30,7 +33,7 @@ inline size_t find_line_special(const char* p, size_t n) {
     __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)),
                                _mm_cmpeq_epi8(x, eot));
     if (int mask = _mm_movemask_epi8(hit)) {
-      size_t k = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      size_t k = i + count_trailing_zeros(static_cast<unsigned>(mask));
       return k < n ? k : n;
     }
   }
@@ -55,7 +58,10 @@ class InFile {
   // names a folder: a folder reads as nothing, which must never pass for an
   // empty input.
   bool open(const std::string& path);
-  bool is_open() const { return fd_ >= 0; }
+  // Reads a copy of bytes exactly as a file holding them would read:
+  // the same lines, positions, seeks and 0x1A (for tests and fuzzing).
+  void open_memory(std::string_view bytes);
+  bool is_open() const { return handle_ != NO_FILE || in_memory_; }
   void close();
 
   // The next text line, LF included when the line has one: at most
@@ -105,7 +111,8 @@ class InFile {
 
   // The size of a regular file, else -1.
   int64_t size() const;
-  // True when both are open on the same file (same device and inode).
+  // True when both are open on the same file (same device and inode; on
+  // Windows the same volume and file index). Never for memory.
   bool same_file_as(const InFile& other) const;
 
   // True once a read failed (as opposed to reaching the end).
@@ -115,7 +122,8 @@ class InFile {
   bool fill();  // reads more after end_, keeping [pos_, end_); false at EOF
   std::string_view read_line_slow(size_t max_chars);
 
-  int fd_ = -1;
+  file_handle handle_ = NO_FILE;
+  bool in_memory_ = false;   // buf_ holds the whole input
   std::unique_ptr<char[]> buf_;
   size_t capacity_ = 0;      // bytes a fill may read into buf_
   std::string line_;  // a line that could not be handed out in place

@@ -1,66 +1,108 @@
 #include "out_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "console_os.h"
 
 namespace platform {
 namespace {
-constexpr size_t kBlock = 256 * 1024;
+constexpr size_t BLOCK = 256 * 1024;
 }  // namespace
 
 OutFile::~OutFile() { close(); }
 
 bool OutFile::open(const std::string& path) {
   close();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  fd_ = fd;
-  owns_fd_ = true;
-  buf_ = std::make_unique_for_overwrite<char[]>(kBlock);
-  capacity_ = kBlock;
+  file_handle h = open_for_writing(path);
+  if (h == NO_FILE) return false;
+  handle_ = h;
+  owns_handle_ = true;
+  buf_ = std::make_unique_for_overwrite<char[]>(BLOCK);
+  capacity_ = BLOCK;
   used_ = 0;
   failed_ = false;
   return true;
 }
 
-void OutFile::attach(int fd) {
+void OutFile::attach_memory(std::string* sink) {
+  attach(NO_FILE);
+  sink_ = sink;
+}
+
+void OutFile::attach(file_handle h, bool wide_console) {
   close();
-  fd_ = fd;
-  owns_fd_ = false;
-  buf_ = std::make_unique_for_overwrite<char[]>(kBlock);
-  capacity_ = kBlock;
+  handle_ = h;
+  owns_handle_ = false;
+  sink_ = nullptr;
+  wide_console_ = wide_console;
+  held_lead_ = 0;
+  buf_ = std::make_unique_for_overwrite<char[]>(BLOCK);
+  capacity_ = BLOCK;
   used_ = 0;
   failed_ = false;
 }
 
 void OutFile::write_all(const char* p, size_t n) {
+  if (sink_ != nullptr) {
+    sink_->append(p, n);
+    return;
+  }
+  if (wide_console_) {
+    write_console(p, n);
+    return;
+  }
+  if (handle_ == NO_FILE && n > 0) failed_ = true;  // standard output may be closed
   while (n > 0 && !failed_) {
-    ssize_t w = ::write(fd_, p, n);
+    int64_t w = write_some(handle_, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
     } else {
-      failed_ = true;  // ENOSPC, EFBIG, EIO, or a write of nothing
+      failed_ = true;  // a full disk, a file size limit, an I/O error, or a write of nothing
     }
   }
 }
 
+// A console is handed whole characters: a lead byte at the end of a block
+// waits for its second byte.
+void OutFile::write_console(const char* p, size_t n) {
+  std::string text;
+  if (held_lead_ != 0) text.push_back(held_lead_);
+  text.append(p, n);
+  held_lead_ = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    auto b = static_cast<unsigned char>(text[i]);
+    bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (lead && i + 1 == text.size()) {
+      held_lead_ = text[i];
+      text.pop_back();
+      break;
+    }
+    i += lead ? 2 : 1;
+  }
+  if (!text.empty() && !write_wide_console(handle_, text, false)) failed_ = true;
+}
+
 bool OutFile::flush() {
-  if (fd_ >= 0 && used_ > 0) write_all(buf_.get(), used_);
+  if (is_open() && used_ > 0) write_all(buf_.get(), used_);
   used_ = 0;
   return !failed_;
 }
 
 bool OutFile::close() {
-  if (fd_ < 0) return !failed_;
+  if (!is_open()) return !failed_;
   flush();
-  if (owns_fd_ && ::close(fd_) != 0) failed_ = true;
-  fd_ = -1;
+  if (owns_handle_ && handle_ != NO_FILE && !close_file(handle_)) failed_ = true;
+  handle_ = NO_FILE;
+  sink_ = nullptr;
+  return !failed_;
+}
+
+bool OutFile::sync() {
+  flush();
+  if (handle_ != NO_FILE && !sync_file(handle_)) failed_ = true;
   return !failed_;
 }
 

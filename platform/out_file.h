@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "file_io.h"
+
 namespace platform {
 
 class OutFile {
@@ -23,9 +25,12 @@ class OutFile {
 
   // Creates or truncates a file for writing. False when it does not open.
   bool open(const std::string& path);
-  // Writes to an already open descriptor (standard output), never closing it.
-  void attach(int fd);
-  bool is_open() const { return fd_ >= 0; }
+  // Writes to an already open handle (standard output), never closing it;
+  // through a Windows console's wide-character output when wide_console.
+  void attach(file_handle h, bool wide_console = false);
+  // Appends every byte written to *sink (for tests and fuzzing).
+  void attach_memory(std::string* sink);
+  bool is_open() const { return handle_ != NO_FILE || sink_ != nullptr; }
 
   // Text: every LF becomes CR LF.
   void put_text(std::string_view s);
@@ -47,13 +52,19 @@ class OutFile {
 
   bool flush();           // false once any write has failed
   bool close();           // flush and close; false if anything failed
+  // Flushes and forces the bytes to the disk; false if anything failed.
+  bool sync();
   bool failed() const { return failed_; }
 
  private:
   void write_all(const char* p, size_t n);
+  void write_console(const char* p, size_t n);
 
-  int fd_ = -1;
-  bool owns_fd_ = false;
+  file_handle handle_ = NO_FILE;
+  bool owns_handle_ = false;
+  std::string* sink_ = nullptr;
+  bool wide_console_ = false;
+  char held_lead_ = 0;  // a Shift_JIS lead byte whose second byte comes later
   std::unique_ptr<char[]> buf_;
   size_t capacity_ = 0;
   size_t used_ = 0;

@@ -38,14 +38,31 @@ void remove_tree(const std::string& path) {
   }
 }
 
+std::string env_or_empty(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The command that runs program: the launcher and the foreign build's tool of
+// the same name, or program itself.
+std::vector<std::string> command_for(const std::string& program) {
+  std::string launcher = env_or_empty("TESSVAR_LAUNCHER");
+  if (launcher.empty()) return {program};
+  std::string name = program.substr(program.rfind('/') + 1);
+  return {launcher, env_or_empty("TESSVAR_PROGRAM_DIR") + "/" + name + ".exe"};
+}
+
 }  // namespace
 
+bool foreign_build() { return !env_or_empty("TESSVAR_LAUNCHER").empty(); }
+
 void exec_tool(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> command = command_for(program);
+  command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (auto& a : command) argv.push_back(a.data());
   argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  execvp(argv[0], argv.data());
   _exit(127);
 }
 

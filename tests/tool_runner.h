@@ -24,6 +24,20 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
 // program cannot be run.
 [[noreturn]] void exec_tool(const std::string& program, const std::vector<std::string>& args);
 
+// The same tests serve another build of the tools, for example the Windows
+// one under Wine: TESSVAR_LAUNCHER names the program that runs a tool
+// ("wine64"), TESSVAR_PROGRAM_DIR the folder that holds the tools
+// (morbel.exe, quor.exe). Without them the tools built beside the tests run.
+bool foreign_build();
+
+// Skips the current test, with the reason, when the tools under test are a
+// foreign build on which the test cannot apply (resource limits, /dev/full,
+// POSIX signals and permissions).
+#define SKIP_ON_FOREIGN_BUILD(reason) \
+  do {                                 \
+    if (::testing_support::foreign_build()) GTEST_SKIP() << "not on this build: " << (reason); \
+  } while (0)
+
 // A fresh folder removed with everything in it at the end of the test.
 class TempDir {
  public:

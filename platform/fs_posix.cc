@@ -1,3 +1,4 @@
+// The file system on POSIX systems (see fs.h).
 #include "fs.h"
 
 #include <sys/stat.h>
@@ -7,6 +8,11 @@ namespace platform {
 bool path_exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
+}
+
+bool path_leads_somewhere(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -1,0 +1,9 @@
+#include "arguments.h"
+
+namespace platform {
+
+std::vector<std::string> command_line(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace platform

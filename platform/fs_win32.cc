@@ -1,0 +1,39 @@
+// The file system on Windows (see fs.h).
+#include "fs.h"
+
+#include <windows.h>
+
+#include "file_io.h"
+#include "wide_win32.h"
+
+namespace platform {
+
+bool path_exists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool path_leads_somewhere(const std::string& path) {
+  // Opening with no access rights follows links and also opens folders.
+  HANDLE h = CreateFileW(widen(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  auto open_any = [](const std::string& p) {
+    HANDLE h = CreateFileW(widen(p).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return h == INVALID_HANDLE_VALUE ? NO_FILE : reinterpret_cast<file_handle>(h);
+  };
+  file_handle ha = open_any(a), hb = open_any(b);
+  bool same = ha != NO_FILE && hb != NO_FILE && same_open_file(ha, hb);
+  if (ha != NO_FILE) close_file(ha);
+  if (hb != NO_FILE) close_file(hb);
+  return same;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Safe replacement of a file.
+//
+// The whole new file is written to a temporary file in the same folder and
+// put in place of the old one in a single step only when every byte reached
+// the disk, so a failure, a full disk or a kill at any moment leaves the file
+// as it was before or after the change, never half written. The file keeps
+// its mode (POSIX); a file reached through a symbolic link stays a link and
+// the file at the end of the link chain is the one replaced. One
+// implementation per system: replace_file_posix.cc and replace_file_win32.cc.
+#pragma once
+
+#include <string>
+
+#include "file_io.h"
+#include "out_file.h"
+
+namespace platform {
+
+class replace_file {
+ public:
+  replace_file() = default;
+  ~replace_file();  // removes the temporary file unless committed
+  replace_file(const replace_file&) = delete;
+  replace_file& operator=(const replace_file&) = delete;
+
+  // Makes the temporary file for path. False when path is not a plain file
+  // that may be written (a folder, a device, a read-only file) or its folder
+  // takes no new file. A path that does not exist yet may be created.
+  bool begin(const std::string& path);
+
+  // Where the new bytes go. Write errors are remembered.
+  OutFile& out() { return out_; }
+
+  // Puts the new file in place. False, with the old file untouched and the
+  // temporary file gone, when anything could not be written.
+  bool commit();
+
+  // Removes the temporary file; the old file stays as it was.
+  void discard();
+
+ private:
+  std::string target_path_;  // the file that is replaced
+  std::string temp_path_;
+  file_handle handle_ = NO_FILE;
+  OutFile out_;
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// Safe replacement of a file on Windows (see replace_file.h). The new file is
+// moved over the old one with MoveFileExW, which replaces an existing file in
+// one step.
+#include "replace_file.h"
+
+#include <windows.h>
+
+#include "wide_win32.h"
+
+namespace platform {
+namespace {
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+// True when the existing file may be written: not read-only, not locked
+// against writing, and this user may write it.
+bool writable(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+std::string hex_of(unsigned long long v) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 12; ++i, v >>= 4) s.push_back(DIGITS[v & 15]);
+  return s;
+}
+
+}  // namespace
+
+replace_file::~replace_file() { discard(); }
+
+void replace_file::discard() {
+  out_.attach(NO_FILE);
+  if (handle_ != NO_FILE) close_file(handle_);
+  handle_ = NO_FILE;
+  if (!temp_path_.empty()) DeleteFileW(widen(temp_path_).c_str());
+  temp_path_.clear();
+}
+
+bool replace_file::begin(const std::string& path) {
+  discard();
+  target_path_ = path;
+  std::wstring target = widen(path);
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
+      return false;
+    if (!writable(target)) return false;
+  }
+  // A name no other run picks: the process id, the clock and a counter.
+  unsigned long long seed = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
+                            GetTickCount64();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder_of(path) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
+    HANDLE h = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<file_handle>(h);
+      temp_path_ = temp;
+      out_.attach(handle_);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+bool replace_file::commit() {
+  bool ok = out_.flush();
+  ok = sync_file(handle_) && ok;
+  ok = close_file(handle_) && ok;
+  handle_ = NO_FILE;
+  ok = ok && MoveFileExW(widen(temp_path_).c_str(), widen(target_path_).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) {
+    discard();
+    return false;
+  }
+  temp_path_.clear();
+  return true;
+}
+
+}  // namespace platform
