@@ -1,5 +1,6 @@
-// Fuzz target: an object file appended to a library that quor itself wrote.
-//  - A refused append leaves the library byte-identical and no temporary file.
+// Fuzz target: object text appended to a library that quor itself wrote.
+//  - The append is refused exactly when a function name of the object is
+//    one of the library's or comes twice in the object.
 //  - A written library starts with the old one unchanged and loads again
 //    (quor never writes a library it cannot load), with a sorted key table.
 //  - Deleting the same object again (as an update's first half does) gives
@@ -8,40 +9,32 @@
 //    line, and a first function line with a name to find it by.
 #include <string>
 
-#include "delete_module.h"
 #include "quor_session.h"
 
 namespace {
 
-// Three modules written by quor at start-up: the library every run begins with.
-std::string base_library;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  using namespace fz;
-  quiet_console();
-  const char* objects[] = {
-      (";C start-up\nPC _start 0\nPC _reset 4\nPD _stack 0\n:0800000001020304050607081C\nD\n"
-       ":0400000000000000FC\nEC 8\nED 4\n:00000001FF\n"),
-      "PC uart_init 0\nPC uart_putc 12\n:020000040000FA\n:0300000011223361\n:00000001FF\n",
-      "PD table 0\nD\n:10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n",
-  };
-  std::string library = path_of("base.lib");
-  remove_file("base.lib");
-  for (const char* object : objects) {
-    std::string object_path = write_file("base.obj", object);
-    reset_quor();
-    check(show_library(library, 0) == 0 && append_module(library, object_path) == 0,
-          "the base library could not be built");
-  }
-  base_library = read_file(library);
-  remove_file("base.lib");
-  remove_file("base.obj");
-  return 0;
+// Three modules written by quor at start-up: the library every run begins
+// with. Made once; read only afterwards.
+const std::string& base_library() {
+  static const std::string library = [] {
+    const char* objects[] = {
+        (";C start-up\nPC _start 0\nPC _reset 4\nPD _stack 0\n:0800000001020304050607081C\nD\n"
+         ":0400000000000000FC\nEC 8\nED 4\n:00000001FF\n"),
+        "PC uart_init 0\nPC uart_putc 12\n:020000040000FA\n:0300000011223361\n:00000001FF\n",
+        "PD table 0\nD\n:10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n",
+    };
+    std::string built;
+    for (const char* object : objects) {
+      libmgr::key_table table;
+      std::string next;
+      fz::check(fz::load_and_check(table, built) == 0 && fz::append_text(table, built, object, &next) == 0,
+                "the base library could not be built");
+      built = next;
+    }
+    return built;
+  }();
+  return library;
 }
-
-namespace {
 
 // The module an append wrote is one whole module that a delete by its
 // object's first function name finds and removes.
@@ -63,26 +56,33 @@ bool whole_module(const std::string& module) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fz::quiet_console();
+  base_library();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
-  std::string library = write_file("x.lib", base_library);
-  std::string object = write_file("x.obj", data, size);
-  check(load_and_check(library) == 0, "the base library does not load");
-  int appended = append_module(library, object);
-  check_no_temporary();
-  std::string after = read_file(library);
-  if (appended != 0) {
-    check(after == base_library, "a refused append changed the library");
-    return 0;
-  }
-  check(after.compare(0, base_library.size(), base_library) == 0, "append changed the old library");
-  check(load_and_check(library) == 0, "append wrote a library that does not load");
+  const std::string& base = base_library();
+  const std::string object(reinterpret_cast<const char*>(data), size);
+  libmgr::key_table table;
+  check(load_and_check(table, base) == 0, "the base library does not load");
+  std::set<std::string> taken = checked_key_table(table);
+  bool clash = false;
+  for (const std::string& n : function_names(object)) clash = !taken.insert(n).second || clash;
+  std::string after;
+  int appended = append_text(table, base, object, &after);
+  check((appended != 0) == clash, "append refused other than for a taken name");
+  if (appended != 0) return 0;
+  check(after.compare(0, base.size(), base) == 0, "append changed the old library");
+  check(load_and_check(table, after) == 0, "append wrote a library that does not load");
 
-  check(delete_module(library, object, 0) == 0, "delete of the appended object failed");
-  check_no_temporary();
-  check(load_and_check(library) == 0, "delete wrote a library that does not load");
-  if (whole_module(after.substr(base_library.size())))
-    check(read_file(library) == base_library, "append then delete did not give the library back");
-  reset_quor();
+  std::string name = first_function_name(object);
+  std::string again = after;
+  if (!name.empty()) delete_text(after, name, &again);
+  check(load_and_check(table, again) == 0, "delete wrote a library that does not load");
+  if (whole_module(after.substr(base.size())))
+    check(again == base, "append then delete did not give the library back");
   return 0;
 }

@@ -1,11 +1,10 @@
-// Fuzz target: a library read by a delete of one of its function names (the
-// first byte chooses which). On a library that loads, the delete succeeds,
-// leaves no temporary file, writes a library that loads again with no name
-// it did not have, and that is the old library's lines (as quor writes them
-// back) less one contiguous block of whole lines, or the library untouched.
+// Fuzz target: library text read by a delete of one of its function names
+// (the first byte chooses which). On a library that loads, the delete writes
+// a library that loads again with no name it did not have, and that is the
+// old library's lines (as quor writes them back) less one contiguous block of
+// whole lines, or the library untouched.
 #include <string>
 
-#include "delete_module.h"
 #include "quor_session.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -17,17 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
   if (size == 0) return 0;
   const std::string before(reinterpret_cast<const char*>(data), size);
-  std::string library = write_file("x.lib", before);
-  if (load_and_check(library) != 0) return 0;  // quor stops before any option
-  std::set<std::string> names_before = checked_key_table();
+  libmgr::key_table table;
+  if (load_and_check(table, before) != 0) return 0;  // quor stops before any option
+  std::set<std::string> names_before = checked_key_table(table);
   std::vector<std::string> names = function_names(before);
   std::string target = names.empty() ? "absent" : names[data[0] % names.size()];
 
-  check(delete_module(library, target, 1) == 0, "delete failed");
-  check_no_temporary();
-  std::string after = read_file(library);
-  check(load_and_check(library) == 0, "delete wrote a library that does not load");
-  for (const std::string& n : checked_key_table())
+  std::string after;
+  delete_text(before, target, &after);
+  check(load_and_check(table, after) == 0, "delete wrote a library that does not load");
+  for (const std::string& n : checked_key_table(table))
     check(names_before.count(n) == 1, "delete made a new name: " + n);
   if (after == before) return 0;
 
@@ -42,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++tail;
   check(head + tail == new_lines.size() && new_lines.size() < old_lines.size(),
         "delete did more than take out one block of lines");
-  reset_quor();
   return 0;
 }

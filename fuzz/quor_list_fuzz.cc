@@ -1,4 +1,4 @@
-// Fuzz target: a library read by the listing and by the quiet load. Both
+// Fuzz target: library text read by the listing and by the quiet load. Both
 // give the same result and the same key table, which is strictly sorted,
 // finds every name it took, holds exactly the library's function names when
 // the load succeeds, and ranks absent names by the rows below them.
@@ -13,23 +13,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
-  std::string library = write_file("x.lib", data, size);
-  int quiet = load_and_check(library);
-  std::set<std::string> quiet_names = checked_key_table();
+  const std::string library(reinterpret_cast<const char*>(data), size);
+  libmgr::key_table quiet_table;
+  int quiet = load_and_check(quiet_table, library);
+  std::set<std::string> quiet_names = checked_key_table(quiet_table);
 
-  reset_quor();
-  int listed = show_library(library, 1);
+  libmgr::key_table table;
+  platform::InFile in;
+  in.open_memory(library);
+  int listed = libmgr::list_library_text(table, in);
   check(listed == quiet, "listing and quiet load disagree");
-  check(checked_key_table() == quiet_names, "listing and quiet load took other names");
+  check(checked_key_table(table) == quiet_names, "listing and quiet load took other names");
 
   // Names near the held ones, and some that are not names at all.
-  for (const std::string& name : function_names(read_file(library))) {
-    check_rank(name);
-    check_rank(name + "~");
-    check_rank(name.substr(0, name.size() / 2));
+  for (const std::string& name : function_names(library)) {
+    check_rank(table, name);
+    check_rank(table, name + "~");
+    check_rank(table, name.substr(0, name.size() / 2));
   }
-  check_rank("");
-  check_rank(std::string(1, '\xFF'));
-  reset_quor();
+  check_rank(table, "");
+  check_rank(table, std::string(1, '\xFF'));
   return 0;
 }

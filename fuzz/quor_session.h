@@ -1,6 +1,7 @@
-// Runs of quor's operations inside one fuzzing process, and the checks that
-// every quor target makes: the key table is strictly sorted and finds every
-// name it took, and the names are those of the library's function lines.
+// Runs of quor's text work on memory inside one fuzzing process, and the
+// checks that every quor target makes: the key table is strictly sorted and
+// finds every name it took, and the names are those of the library's
+// function lines. Every run makes its own key table.
 #pragma once
 
 #include <algorithm>
@@ -9,16 +10,14 @@
 #include <vector>
 
 #include "append_module.h"
+#include "delete_module.h"
 #include "fuzz_support.h"
 #include "key_table.h"
+#include "platform/in_file.h"
+#include "platform/out_file.h"
 #include "show_library.h"
 
 namespace fz {
-
-inline void reset_quor() {
-  key_table_reset();
-  module_extent = {0, 0};
-}
 
 // The lines of a text file as quor reads them: the text ends at a 0x1A, CR
 // bytes are dropped, lines end after LF (a last line may have none).
@@ -65,53 +64,97 @@ inline std::vector<std::string> function_names(const std::string& bytes) {
 }
 
 // The names the key table holds, after checking its order and lookups.
-inline std::set<std::string> checked_key_table() {
+inline std::set<std::string> checked_key_table(const libmgr::key_table& table) {
+  using namespace libmgr;
   std::set<std::string> names;
-  check(key_count >= 0 && key_count <= KEY_TABLE_MAX, "key count out of range");
-  for (int r = 0; r < key_count; ++r) {
-    const std::string& key = key_table[static_cast<size_t>(r)].key;
+  check(table.key_count() >= 0 && table.key_count() <= KEY_TABLE_MAX, "key count out of range");
+  for (int r = 1; r <= table.key_count(); ++r) {
+    const std::string& key = table.row(r).key;
     check(!key.empty() && key.back() == KEY_KIND_LIB_FUNCTION, "a key without its kind");
-    if (r > 0) check(key_table[static_cast<size_t>(r - 1)].key < key, "key table not strictly sorted");
+    if (r > 1) check(table.row(r - 1).key < key, "key table not strictly sorted");
     std::string name = key.substr(0, key.size() - 1);
-    check(lib_name_find(name) == 0, "key table does not find a name it holds: " + name);
-    key_entry* row = nullptr;
-    check(key_find(key, &row, KEY_FIND_PRESENCE) == 0 && row == &key_table[static_cast<size_t>(r)],
+    check(table.lib_name_find(name) == 0, "key table does not find a name it holds: " + name);
+    const key_entry* row = nullptr;
+    check(table.key_find(key, &row, KEY_FIND_PRESENCE) == 0 && row == &table.row(r),
           "lookup gives another row");
-    check(key_find(key, nullptr, KEY_FIND_RANK) == r, "rank of a held key is not its row");
+    check(table.key_find(key, nullptr, KEY_FIND_RANK) == r - 1, "rank of a held key is not its row");
     names.insert(name);
   }
   return names;
 }
 
 // The rank of a key that may be absent: the rows below it.
-inline void check_rank(const std::string& name) {
-  std::string key = name + KEY_KIND_LIB_FUNCTION;
+inline void check_rank(const libmgr::key_table& table, const std::string& name) {
+  using namespace libmgr;
+  std::string key = typed_key(name, KEY_KIND_LIB_FUNCTION);
   int below = 0;
-  while (below < key_count && key_table[static_cast<size_t>(below)].key < key) ++below;
-  check(key_find(key, nullptr, KEY_FIND_RANK) == below, "rank of a key is not the rows below it");
-  bool held = below < key_count && key_table[static_cast<size_t>(below)].key == key;
-  check((lib_name_find(name) == 0) == held, "presence does not match the table");
+  while (below < table.key_count() && table.row(below + 1).key < key) ++below;
+  check(table.key_find(key, nullptr, KEY_FIND_RANK) == below, "rank of a key is not the rows below it");
+  bool held = below < table.key_count() && table.row(below + 1).key == key;
+  check((table.lib_name_find(name) == 0) == held, "presence does not match the table");
 }
 
-// The quiet load of a library into an empty table. The load succeeds
+// The quiet load of library text into an empty table. The load succeeds
 // exactly when no name repeats (and the table has room), and the table then
 // holds exactly the library's names.
-inline int load_and_check(const std::string& library_path) {
-  reset_quor();
-  int r = show_library(library_path, 0);
-  std::set<std::string> held = checked_key_table();
-  std::vector<std::string> names = function_names(read_file(library_path));
+inline int load_and_check(libmgr::key_table& table, const std::string& library) {
+  table.key_table_reset();
+  platform::InFile in;
+  in.open_memory(library);
+  int r = libmgr::load_library_text(table, in);
+  std::set<std::string> held = checked_key_table(table);
+  std::vector<std::string> names = function_names(library);
   std::set<std::string> distinct(names.begin(), names.end());
-  bool loadable = distinct.size() == names.size() && names.size() <= KEY_TABLE_MAX;
+  bool loadable = distinct.size() == names.size() && names.size() <= libmgr::KEY_TABLE_MAX;
   check((r == 0) == loadable, "load result does not match the repeats among the names");
   if (r == 0) check(held == distinct, "the key table does not hold the library's names");
   return r;
 }
 
-// No temporary file of a library writer is left in the work folder.
-inline void check_no_temporary() {
-  for (const std::string& n : folder_names())
-    check(n.rfind(".quor-", 0) != 0, "temporary file left behind: " + n);
+// An append on memory, as the operation does it on files: the first pass
+// over the object, then the old library and the module into *after. The
+// first pass's result; *after is the library unchanged when it refused.
+inline int append_text(libmgr::key_table& names, const std::string& library, const std::string& object,
+                       std::string* after) {
+  platform::InFile obj;
+  obj.open_memory(object);
+  libmgr::object_summary summary;
+  *after = library;
+  if (libmgr::gather_object(names, obj, &summary) != 0) return -1;
+  after->clear();
+  platform::InFile old;
+  old.open_memory(library);
+  platform::OutFile out;
+  out.attach_memory(after);
+  libmgr::copy_library_text(old, out);
+  check(obj.seek(0), "the object does not go back to its start");
+  libmgr::write_module(obj, summary.extent, out);
+  check(out.flush(), "a write to memory failed");
+  return 0;
+}
+
+// A delete on memory, as the operation does it on files. False when no
+// module has the name (*after is then the library unchanged).
+inline bool delete_text(const std::string& library, const std::string& name, std::string* after) {
+  platform::InFile in;
+  in.open_memory(library);
+  *after = library;
+  long start = libmgr::find_module(in, name);
+  if (start == libmgr::NOT_FOUND) return false;
+  check(libmgr::show_module(in, start), "the module could not be shown");
+  after->clear();
+  platform::OutFile out;
+  out.attach_memory(after);
+  check(libmgr::copy_without_module(in, start, out), "the library could not be copied");
+  check(out.flush(), "a write to memory failed");
+  return true;
+}
+
+// The first function name of an object's text, as an update looks it up.
+inline std::string first_function_name(const std::string& object) {
+  platform::InFile in;
+  in.open_memory(object);
+  return libmgr::first_function_name(in);
 }
 
 }  // namespace fz
