@@ -28,6 +28,25 @@ bool writable(const std::wstring& path) {
   return true;
 }
 
+// The file a path leads to, links followed (the path itself when it leads
+// to nothing yet).
+std::string final_path(const std::string& path) {
+  HANDLE h = CreateFileW(widen(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  std::wstring buf(1024, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  if (n >= buf.size()) {
+    buf.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= buf.size()) return path;
+  buf.resize(n);
+  return narrow(buf);
+}
+
 std::string hex_of(unsigned long long v) {
   static constexpr char DIGITS[] = "0123456789abcdef";
   std::string s;
@@ -49,8 +68,9 @@ void replace_file::discard() {
 
 bool replace_file::begin(const std::string& path) {
   discard();
-  target_path_ = path;
-  std::wstring target = widen(path);
+  // A library reached through a link stays a link: the file at its end is replaced.
+  target_path_ = final_path(path);
+  std::wstring target = widen(target_path_);
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
@@ -61,7 +81,7 @@ bool replace_file::begin(const std::string& path) {
   unsigned long long seed = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
                             GetTickCount64();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder_of(path) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
+    std::string temp = folder_of(target_path_) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
     HANDLE h = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {

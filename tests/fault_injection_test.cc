@@ -314,6 +314,7 @@ TEST(QuorFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
 // states the operation defines, and the next runs work: the library lists,
 // and the operation run again reaches its end state.
 TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
+  SKIP_ON_FOREIGN_BUILD("POSIX signals reach the launcher, not the program it runs");
   constexpr int kKills = 30;
   constexpr int kRecords = 6;
   const QuorWorld w(1500, kRecords);

@@ -154,6 +154,7 @@ TEST(QuorSafeWrite, UpdateCutAfterItsDeleteLeavesAValidLibrary) {
 }
 
 TEST(QuorSafeWrite, LibraryKeepsItsMode) {
+  SKIP_ON_FOREIGN_BUILD("POSIX file modes and umask");
   TempDir dir;
   dir.write("demo.lib", crlf(kDemoLib));
   dir.write("x.obj", "PC newf 0\n:00000001FF\n");
@@ -182,6 +183,7 @@ TEST(QuorSafeWrite, LinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_TRUE(is_link(dir.file("sub/b.lnk")));
   EXPECT_EQ(crlf(kSampleModule), dir.read("sub/x.lib"));
 
+  SKIP_ON_FOREIGN_BUILD("a link that leads nowhere is a file of its own to Windows");
   EXPECT_EQ(0, quor(dir, {"dangling.lnk", "+sample.obj"}).status);
   EXPECT_TRUE(is_link(dir.file("dangling.lnk")));
   EXPECT_EQ(crlf(kSampleModule), dir.read("sub/new.lib"));
@@ -195,6 +197,18 @@ TEST(QuorSafeWrite, LibraryThatCannotBeWrittenIsAnOpenError) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(console("Append function\nFile open error [nodir/x.lib]!!!\n"), r.out);
 
+  if (testing_support::foreign_build()) {
+    // Windows: a library with the read-only attribute (what Wine makes of a
+    // file without write permission) is one that cannot be written.
+    dir.write("ro.lib", crlf(kBeepModule));
+    ASSERT_EQ(0, chmod(dir.file("ro.lib").c_str(), 0444));
+    r = quor(dir, {"ro.lib", "+x.obj"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(console("Append function\nFile open error [ro.lib]!!!\n"), r.out);
+    EXPECT_EQ(crlf(kBeepModule), dir.read("ro.lib"));
+    EXPECT_EQ((std::vector<std::string>{"ro.lib", "x.obj"}), dir.list());
+    return;
+  }
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(0, mkdir(dir.file("ro").c_str(), 0755));
   dir.write("ro/x.lib", crlf(kBeepModule));
