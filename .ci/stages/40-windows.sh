@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compile morbel.exe and quor.exe with mingw-w64,
+# make the zip, and run the black-box suite against the .exe files under
+# Wine (the same tests as for Linux, through a launcher).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+[ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+command -v zip >/dev/null || need+=(zip)
+command -v unzip >/dev/null || need+=(unzip)
+command -v groff >/dev/null || need+=(groff-base)
+if [ ${#need[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+BUILD=${BUILD:-build}
+WINDOWS_BUILD=${WINDOWS_BUILD:-build-windows}
+make windows WINDOWS_BUILD="$WINDOWS_BUILD"
+zip=$(make -s package-windows WINDOWS_BUILD="$WINDOWS_BUILD" | tail -n 1)
+echo "zip: $zip"
+unzip -l "$zip"
+for f in morbel.exe quor.exe README.md; do
+  unzip -l "$zip" | grep -q "/$f\$" || { echo "zip lacks $f" >&2; exit 1; }
+done
+# Only DLLs that Windows itself ships.
+if command -v x86_64-w64-mingw32-objdump >/dev/null; then
+  for exe in "$WINDOWS_BUILD"/morbel.exe "$WINDOWS_BUILD"/quor.exe; do
+    dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    echo "$exe imports: $(echo $dlls)"
+    for d in $dlls; do
+      case $d in kernel32.dll|msvcrt.dll|shell32.dll|user32.dll|advapi32.dll|api-ms-win-*) ;;
+        *) echo "$exe needs $d, which Windows does not ship" >&2; exit 1 ;;
+      esac
+    done
+  done
+fi
+
+# The Linux test programs drive the Windows tools.
+[ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-wine.XXXXXX")
+export WINEDEBUG=-all LC_ALL=C.UTF-8
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+# One wineserver for the whole stage; the prefix is made once, before the
+# tests, so that no test sees its first start (about 20 s, and messages).
+"$wineserver" -p
+/usr/lib/wine/wine64 "$WINDOWS_BUILD/morbel.exe" >/dev/null 2>&1 || true
+
+TESSVAR_LAUNCHER=/usr/lib/wine/wine64 TESSVAR_PROGRAM_DIR=$(cd "$WINDOWS_BUILD" && pwd) \
+  ctest --test-dir "$BUILD" -L black_box --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+echo "windows stage passed"
