@@ -2,11 +2,14 @@
 // either lists the library or runs the options from left to right on it,
 // stopping at the first that fails.
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "append_module.h"
 #include "delete_module.h"
 #include "key_table.h"
+#include "platform/arguments.h"
+#include "platform/change_lock.h"
 #include "platform/console.h"
 #include "show_library.h"
 
@@ -49,8 +52,12 @@ int run_update(key_table& names, const std::string& library_path, const std::str
   return run_append(names, library_path, object_path);
 }
 
-// 0 when every option succeeded, 1 otherwise.
+// 0 when every option succeeded, 1 otherwise. The run holds the library's
+// change lock from its first read to its last change, so that runs started
+// together (make -j) take turns and none loses another's change.
 int run_options(key_table& names, const std::string& library_path, int count, char** options) {
+  platform::change_lock lock;
+  lock.acquire(library_path);
   if (load_library(names, library_path) != 0) return 1;
   for (int i = 0; i < count; ++i) {
     std::string_view option = options[i];
@@ -86,7 +93,11 @@ int run(int argc, char** argv) {
 }  // namespace libmgr
 
 int main(int argc, char** argv) {
-  int status = libmgr::run(argc, argv);
+  std::vector<std::string> args = platform::command_line(argc, argv);
+  std::vector<char*> arg_pointers;
+  for (std::string& a : args) arg_pointers.push_back(a.data());
+  arg_pointers.push_back(nullptr);
+  int status = libmgr::run(static_cast<int>(args.size()), arg_pointers.data());
   // Output that never reached the console is a failed run.
   if (!platform::console_flush()) status = 1;
   return status;

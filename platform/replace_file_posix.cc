@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "interrupts.h"
+
 namespace platform {
 namespace {
 
@@ -67,7 +69,11 @@ void replace_file::discard() {
   out_.attach(NO_FILE);  // drops what is buffered: nothing goes to a closed descriptor later
   if (handle_ != NO_FILE) close_file(handle_);
   handle_ = NO_FILE;
-  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) {
+    interrupts_held held;
+    unlink(temp_path_.c_str());
+    forget_on_interrupt();
+  }
   temp_path_.clear();
 }
 
@@ -81,8 +87,13 @@ bool replace_file::begin(const std::string& path) {
   // renamed over.
   if (exists && !(S_ISREG(st.st_mode) && writable(target_path_))) return false;
   std::string templ = folder_of(target_path_) + "/.quor-XXXXXX";
-  int fd = mkstemp(templ.data());
-  if (fd < 0) return false;
+  int fd;
+  {
+    interrupts_held held;  // an interrupt finds the file noted, or no file
+    fd = mkstemp(templ.data());
+    if (fd < 0) return false;
+    remove_on_interrupt(templ);
+  }
   handle_ = fd;
   temp_path_ = templ;
   if (exists) {
@@ -102,7 +113,11 @@ bool replace_file::commit() {
   ok = sync_file(handle_) && ok;
   ok = close_file(handle_) && ok;
   handle_ = NO_FILE;
-  ok = ok && rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+  if (ok) {
+    interrupts_held held;  // an interrupt finds the old file and its temporary, or the new file
+    ok = rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+    if (ok) forget_on_interrupt();
+  }
   if (!ok) {
     discard();
     return false;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "interrupts.h"
 #include "wide_win32.h"
 
 namespace platform {
@@ -62,7 +63,11 @@ void replace_file::discard() {
   out_.attach(NO_FILE);
   if (handle_ != NO_FILE) close_file(handle_);
   handle_ = NO_FILE;
-  if (!temp_path_.empty()) DeleteFileW(widen(temp_path_).c_str());
+  if (!temp_path_.empty()) {
+    interrupts_held held;
+    DeleteFileW(widen(temp_path_).c_str());
+    forget_on_interrupt();
+  }
   temp_path_.clear();
 }
 
@@ -82,9 +87,11 @@ bool replace_file::begin(const std::string& path) {
                             GetTickCount64();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temp = folder_of(target_path_) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
+    interrupts_held held;  // an interrupt finds the file noted, or no file
     HANDLE h = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      remove_on_interrupt(temp);
       handle_ = reinterpret_cast<file_handle>(h);
       temp_path_ = temp;
       out_.attach(handle_);
@@ -100,8 +107,12 @@ bool replace_file::commit() {
   ok = sync_file(handle_) && ok;
   ok = close_file(handle_) && ok;
   handle_ = NO_FILE;
-  ok = ok && MoveFileExW(widen(temp_path_).c_str(), widen(target_path_).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (ok) {
+    interrupts_held held;
+    ok = MoveFileExW(widen(temp_path_).c_str(), widen(target_path_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok) forget_on_interrupt();
+  }
   if (!ok) {
     discard();
     return false;

@@ -1,0 +1,192 @@
+// quor runs that change one library at the same moment (make -j) take turns:
+// no change is lost and no name is written twice. A run interrupted by a
+// signal leaves the library as it was and no temporary file, and ends as the
+// signal ends a program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "quor_support.h"
+
+namespace {
+
+using namespace quor_test;
+using testing_support::exec_tool;
+
+// Starts quor in dir with its output in the file out_name there (or
+// nowhere); returns the child's pid.
+pid_t start_quor(const TempDir& dir, const std::vector<std::string>& args,
+                 const std::string& out_name = "") {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string out = out_name.empty() ? "/dev/null" : dir.file(out_name);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDWR);
+    if (fd < 0 || null < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    dup2(null, 0);
+    dup2(fd, 1);
+    dup2(null, 2);
+    exec_tool(QUOR_PATH, args);
+  }
+  return pid;
+}
+
+int wait_quor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string object_defining(const std::string& name, int version = 0) {
+  return "PC " + name + " 0\n:01000000" + (version ? "02" : "01") + (version ? "FD" : "FE") +
+         "\n:00000001FF\n";
+}
+
+// Every name that a library's function lines define, in order.
+std::vector<std::string> names_in(const std::string& library) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while ((at = library.find("PC ", at)) != std::string::npos) {
+    size_t end = library.find(' ', at + 3);
+    names.push_back(library.substr(at + 3, end - at - 3));
+    at = end;
+  }
+  return names;
+}
+
+TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
+  TempDir dir;
+  std::vector<std::string> want;
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "f" + std::to_string(i);
+    dir.write(name + ".obj", object_defining(name));
+    want.push_back(name);
+  }
+  std::vector<pid_t> runs;
+  for (const auto& name : want) runs.push_back(start_quor(dir, {"app.lib", "+" + name + ".obj"}));
+  for (pid_t pid : runs) EXPECT_EQ(0, wait_quor(pid));
+  std::vector<std::string> got = names_in(dir.read("app.lib"));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(want, got);  // every module, each once
+  EXPECT_EQ(0, quor(dir, {"app.lib"}).status);
+}
+
+TEST(QuorTogether, TwoAppendsOfOneNameExactlyOneWins) {
+  TempDir dir;
+  dir.write("a.obj", object_defining("dup", 0));
+  dir.write("b.obj", object_defining("dup", 1));
+  pid_t a = start_quor(dir, {"app.lib", "+a.obj"}, "a.out");
+  pid_t b = start_quor(dir, {"app.lib", "+b.obj"}, "b.out");
+  int status_a = wait_quor(a), status_b = wait_quor(b);
+  ASSERT_EQ(1, status_a + status_b) << "exactly one run fails";
+  std::string loser = status_a == 1 ? "a" : "b", winner = status_a == 1 ? "b" : "a";
+  EXPECT_EQ(console("２重登録です [dup]\n"), dir.read(loser + ".out"));
+
+  // The library is what the winner alone makes.
+  TempDir alone;
+  alone.write(winner + ".obj", dir.read(winner + ".obj"));
+  ASSERT_EQ(0, quor(alone, {"app.lib", "+" + winner + ".obj"}).status);
+  EXPECT_EQ(alone.read("app.lib"), dir.read("app.lib"));
+}
+
+// Rounds of three runs started together, each an append, a delete or an
+// update; after each round the library must be what one of the six serial
+// orders of the three makes.
+TEST(QuorTogether, MixedRunsEndAsSomeSerialOrder) {
+  std::mt19937 random(20261216);
+  const std::vector<std::string> names = {"n0", "n1", "n2", "n3"};
+  TempDir dir;
+  for (const auto& n : names) {
+    dir.write(n + ".obj", object_defining(n, 0));
+    dir.write(n + "v.obj", object_defining(n, 1));
+  }
+  ASSERT_EQ(0, quor(dir, {"app.lib", "+n0.obj", "+n1.obj"}).status);
+
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> ops;
+    for (int k = 0; k < 3; ++k) {
+      const std::string& n = names[random() % names.size()];
+      switch (random() % 3) {
+        case 0: ops.push_back("+" + n + ".obj"); break;
+        case 1: ops.push_back("-" + n); break;
+        default: ops.push_back("-+" + n + "v.obj"); break;
+      }
+    }
+    std::string before = dir.read("app.lib");
+    std::vector<pid_t> runs;
+    for (const auto& op : ops) runs.push_back(start_quor(dir, {"app.lib", op}));
+    for (pid_t pid : runs) wait_quor(pid);
+    std::string after = dir.read("app.lib");
+
+    std::vector<std::string> order = ops;
+    std::sort(order.begin(), order.end());
+    bool some_order = false;
+    do {
+      TempDir serial;
+      serial.write("app.lib", before);
+      for (const auto& n : names) {
+        serial.write(n + ".obj", dir.read(n + ".obj"));
+        serial.write(n + "v.obj", dir.read(n + "v.obj"));
+      }
+      for (const auto& op : order) quor(serial, {"app.lib", op});
+      some_order = serial.read("app.lib") == after;
+    } while (!some_order && std::next_permutation(order.begin(), order.end()));
+    ASSERT_TRUE(some_order) << "round " << round << ": " << ops[0] << " " << ops[1] << " "
+                            << ops[2];
+  }
+}
+
+TEST(QuorInterrupted, EachSignalLeavesTheLibraryAndNoTemporaryFile) {
+  SKIP_ON_FOREIGN_BUILD("POSIX signals reach the launcher, not the program it runs");
+  TempDir dir;
+  // A library large enough that a change takes a while to write.
+  std::string big;
+  for (int i = 0; i < 2000; ++i) {
+    big += "S\nC 10\nD 0\nPC g" + std::to_string(i) + " 0\n";
+    for (int k = 0; k < 40; ++k) big += ":10000000000102030405060708090A0B0C0D0E0F78\n";
+    big += "E\n";
+  }
+  dir.write("x.lib", big);
+  dir.write("new.obj", object_defining("fresh"));
+  ASSERT_EQ(0, quor(dir, {"x.lib", "+new.obj"}).status);
+  const std::string after = dir.read("x.lib");
+
+  std::mt19937 random(7);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    int interrupted = 0, left_as_it_was = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      dir.write("x.lib", big);
+      pid_t pid = start_quor(dir, {"x.lib", "+new.obj"});
+      timespec t = {0, static_cast<long>(random() % 60000) * 1000};
+      nanosleep(&t, nullptr);
+      kill(pid, sig);
+      int status = wait_quor(pid);
+      std::string now = dir.read("x.lib");
+      // Interrupted, the library is as it was; an interrupt that comes once
+      // the new library is in place ends the run all the same, the change
+      // made. (EXPECT_TRUE: a diff of megabytes helps nobody.)
+      if (status == 128 + sig) {
+        ++interrupted;
+        EXPECT_TRUE(now == big || now == after) << "signal " << sig;
+      } else {
+        EXPECT_EQ(0, status) << "signal " << sig;
+        EXPECT_TRUE(now == after) << "signal " << sig;
+      }
+      if (now == big) ++left_as_it_was;
+      EXPECT_EQ((std::vector<std::string>{"new.obj", "x.lib"}), dir.list()) << "signal " << sig;
+    }
+    ::testing::Test::RecordProperty("interrupted_" + std::to_string(sig), interrupted);
+    ::testing::Test::RecordProperty("left_as_it_was_" + std::to_string(sig), left_as_it_was);
+  }
+}
+
+}  // namespace
