@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test demo install clean bench fuzz package windows package-windows
+.PHONY: all configure test demo install clean bench fuzz package windows package-windows messages
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -48,3 +48,9 @@ windows:
 # HTML and the examples.
 package-windows: windows
 	@sh cmake/package-windows.sh $(WINDOWS_BUILD)
+
+# The message tables of the READMEs and the manual pages, made anew from
+# docs/messages.txt (the tests fail while they are out of date).
+messages: configure
+	cmake --build $(BUILD) --target msgtable -j $(JOBS)
+	$(BUILD)/docs/msgtable . --write

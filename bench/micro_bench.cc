@@ -16,17 +16,22 @@
 
 #include "convert_format.h"
 #include "format_kind.h"
+#include "hex_codec.h"
 #include "hex_field.h"
 #include "ihex_writer.h"
-#include "line_channel.h"
+#include "mode_input.h"
+#include "mode_output.h"
 #include "plain_record.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
+#include "record_reader.h"
 #include "reformat_records.h"
 #include "shift_addresses.h"
 #include "srec_writer.h"
 
 namespace {
+
+using namespace convert;
 
 // Deterministic pseudo-random bytes.
 std::vector<uint8_t> random_bytes(size_t n) {
@@ -41,9 +46,9 @@ std::vector<uint8_t> random_bytes(size_t n) {
   return v;
 }
 
-constexpr size_t kImageBytes = 4 << 20;  // the image of the whole-run benchmarks
+constexpr size_t IMAGE_BYTES = 4 << 20;  // the image of the whole-run benchmarks
 
-// The temporary inputs: image.bin, image.hex and image.s37 of kImageBytes,
+// The temporary inputs: image.bin, image.hex and image.s37 of IMAGE_BYTES,
 // and shuffled.hex (the HEX image in 64 runs written in reverse order).
 class Inputs {
  public:
@@ -61,32 +66,27 @@ class Inputs {
       std::exit(1);
     }
     dir_ = tmpl;
-    std::vector<uint8_t> image = random_bytes(kImageBytes);
+    std::vector<uint8_t> image = random_bytes(IMAGE_BYTES);
     write_file("image.bin", [&](platform::OutFile& f) {
       f.put_raw(reinterpret_cast<const char*>(image.data()), image.size());
     });
     write_file("image.hex", [&](platform::OutFile& f) {
-      ihex_writer_reset();
-      ihex_put_bytes(0, 0, image.data(), image.size(), f);
-      ihex_flush(0, f);
-      ihex_write_end(f);
+      ihex_writer w(f);
+      w.put_bytes(0, image.data(), image.size());
+      w.finish();
     });
     write_file("image.s37", [&](platform::OutFile& f) {
-      srec_writer_reset();
-      srec_put_bytes(0, 0, image.data(), image.size(), f);
-      srec_flush(0, f);
-      srec_write_end(f);
+      srec_writer w(f);
+      w.put_bytes(0, image.data(), image.size());
+      w.finish();
     });
     write_file("shuffled.hex", [&](platform::OutFile& f) {
-      ihex_writer_reset();
+      ihex_writer w(f);
       const size_t run = image.size() / 64;
       for (size_t r = 64; r-- > 0;)
-        ihex_put_bytes(0, static_cast<uint32_t>(r * run), image.data() + r * run, run, f);
-      ihex_flush(0, f);
-      ihex_write_end(f);
+        w.put_bytes(static_cast<uint32_t>(r * run), image.data() + r * run, run);
+      w.finish();
     });
-    ihex_writer_reset();
-    srec_writer_reset();
   }
   ~Inputs() { std::filesystem::remove_all(dir_); }
 
@@ -110,57 +110,48 @@ void Fixed(benchmark::internal::Benchmark* b) {
 
 // ------------------------------------------------------------- writers ----
 
-// One byte at a time: the path of every input byte in -IS, -SI, shift, -F.
-template <bool Srec>
+// One byte at a time: the slowest way in, a record of its own for every
+// byte of an odd line.
+template <class Writer>
 void BM_PutByte(benchmark::State& state) {
   std::vector<uint8_t> data = random_bytes(1 << 16);
   platform::OutFile out;
   out.open("/dev/null");
-  ihex_writer_reset();
-  srec_writer_reset();
+  Writer w(out);
   uint32_t address = 0;
   for (auto _ : state) {
-    for (uint8_t v : data) {
-      if constexpr (Srec)
-        srec_put_byte(0, address++, v, out);
-      else
-        ihex_put_byte(0, address++, v, out);
-    }
+    for (uint8_t v : data) w.put_byte(address++, v);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
-BENCHMARK(BM_PutByte<false>)->Name("ihex_put_byte")->Apply(Fixed);
-BENCHMARK(BM_PutByte<true>)->Name("srec_put_byte")->Apply(Fixed);
+BENCHMARK(BM_PutByte<ihex_writer>)->Name("ihex_put_byte")->Apply(Fixed);
+BENCHMARK(BM_PutByte<srec_writer>)->Name("srec_put_byte")->Apply(Fixed);
 
 // Blocks of consecutive bytes (argument: block length): -BI and -BS, and the
 // record payloads of the text inputs (16 bytes).
-template <bool Srec>
+template <class Writer>
 void BM_PutBytes(benchmark::State& state) {
   std::vector<uint8_t> data = random_bytes(1 << 18);
   const size_t block = static_cast<size_t>(state.range(0));
   platform::OutFile out;
   out.open("/dev/null");
-  ihex_writer_reset();
-  srec_writer_reset();
+  Writer w(out);
   uint32_t address = 0;
   for (auto _ : state) {
     for (size_t at = 0; at + block <= data.size(); at += block) {
-      if constexpr (Srec)
-        srec_put_bytes(0, address, data.data() + at, block, out);
-      else
-        ihex_put_bytes(0, address, data.data() + at, block, out);
+      w.put_bytes(address, data.data() + at, block);
       address += static_cast<uint32_t>(block);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (data.size() / block * block)));
 }
-BENCHMARK(BM_PutBytes<false>)
+BENCHMARK(BM_PutBytes<ihex_writer>)
     ->Name("ihex_put_bytes")
     ->Arg(16)
     ->Arg(4096)
     ->Arg(256 << 10)
     ->Apply(Fixed);
-BENCHMARK(BM_PutBytes<true>)
+BENCHMARK(BM_PutBytes<srec_writer>)
     ->Name("srec_put_bytes")
     ->Arg(16)
     ->Arg(4096)
@@ -231,8 +222,11 @@ void BM_DecodeSrec(benchmark::State& state) {
     int type = line.size() > 1 ? line[1] - '0' : 0;
     uint32_t count = 0, address = 0;
     size_t digits = 2 + 2 * static_cast<size_t>(type), start = 4 + digits;
-    if (type >= 1 && type <= 3 && field_at<2>(line, 2, &count) &&
-        srec_address_at(line, type, &address) && count > static_cast<uint32_t>(type) + 1 &&
+    auto address_at = [&](uint32_t* a) {
+      return type == 1 ? field_at<4>(line, 4, a) : type == 2 ? field_at<6>(line, 4, a) : field_at<8>(line, 4, a);
+    };
+    if (type >= 1 && type <= 3 && field_at<2>(line, 2, &count) && address_at(&address) &&
+        count > static_cast<uint32_t>(type) + 1 &&
         start + 2 * (count - type - 2) <= line.size()) {
       decode_bytes(line.data() + start, count - type - 2, bytes);
       data += count - type - 2;
@@ -246,7 +240,7 @@ BENCHMARK(BM_DecodeSrec)->Name("decode_srec_line")->Apply(Fixed);
 
 // A whole 16-byte record taken from the input buffer in place (the path
 // nearly every line of a real file takes), HEX and S-records alike.
-void BM_TakePlain(benchmark::State& state, const char* name) {
+void BM_TakePlain(benchmark::State& state, const char* name, format_kind form) {
   std::vector<std::string> buffers;
   for (const std::string& line : lines_of(name, 1 << 14))
     buffers.push_back(line + "\r\n" + std::string(16, '\0'));  // padded as the input is
@@ -254,13 +248,45 @@ void BM_TakePlain(benchmark::State& state, const char* name) {
   size_t n = 0, data = 0;
   for (auto _ : state) {
     const std::string& b = buffers[n++ % buffers.size()];
-    if (take_plain_any(std::string_view(b.data(), b.size() - 16), &rec) != FMT_NONE) data += 16;
+    if (take_plain(form, std::string_view(b.data(), b.size() - 16), true, &rec)) data += 16;
     benchmark::DoNotOptimize(rec);
   }
   state.SetBytesProcessed(static_cast<int64_t>(data));
 }
-BENCHMARK_CAPTURE(BM_TakePlain, ihex, "image.hex")->Name("take_plain_ihex")->Apply(Fixed);
-BENCHMARK_CAPTURE(BM_TakePlain, srec, "image.s37")->Name("take_plain_srec")->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_TakePlain, ihex, "image.hex", FMT_IHEX)->Name("take_plain_ihex")->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_TakePlain, srec, "image.s37", FMT_SREC)->Name("take_plain_srec")->Apply(Fixed);
+
+// Every record of a whole file through the record reader, from memory: the
+// reading each mode does before its writer.
+void BM_ReadRecords(benchmark::State& state, const char* name, format_kind form) {
+  std::string text;
+  {
+    platform::InFile in;
+    in.open(Inputs::get().path(name));
+    char block[1 << 16];
+    for (size_t n; (n = in.read_block(block, sizeof block)) > 0;) text.append(block, n);
+  }
+  size_t data = 0;
+  for (auto _ : state) {
+    platform::InFile in;
+    in.open_memory(text);
+    record_reader<CONVERT_POLICY> reader(in, form);
+    record rec;
+    for (line_kind k; (k = reader.next(&rec)) == line_kind::RECORD;) {
+      data += rec.count;
+      benchmark::DoNotOptimize(rec.data);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(data));
+}
+BENCHMARK_CAPTURE(BM_ReadRecords, ihex, "image.hex", FMT_IHEX)
+    ->Name("read_records_ihex")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
+BENCHMARK_CAPTURE(BM_ReadRecords, srec, "image.s37", FMT_SREC)
+    ->Name("read_records_srec")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(Fixed);
 
 // The hex encoding and decoding of one 16-byte record payload.
 void BM_EncodePayload(benchmark::State& state) {
@@ -268,19 +294,19 @@ void BM_EncodePayload(benchmark::State& state) {
   char text[32];
   size_t at = 0;
   for (auto _ : state) {
-    unsigned sum = put_hex_bytes(text, data.data() + at, 16);
+    unsigned sum = encode_hex16(text, data.data() + at);
     at = (at + 16) & ((1 << 12) - 1);
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(text);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 16));
 }
-BENCHMARK(BM_EncodePayload)->Name("put_hex_bytes_16")->Apply(Fixed);
+BENCHMARK(BM_EncodePayload)->Name("encode_hex16")->Apply(Fixed);
 
 void BM_DecodePayload(benchmark::State& state) {
   std::vector<uint8_t> data = random_bytes(1 << 12);
   std::vector<char> text(2 * data.size());
-  put_hex_bytes(text.data(), data.data(), data.size());
+  encode_hex(text.data(), data.data(), data.size());
   uint8_t out[16];
   size_t at = 0;
   for (auto _ : state) {
@@ -311,12 +337,10 @@ BENCHMARK(BM_ScanHex)->Name("scan_hex_4_digits")->Apply(Fixed);
 void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const char* name) {
   const std::string in = Inputs::get().path(name);
   for (auto _ : state) {
-    ihex_writer_reset();
-    srec_writer_reset();
-    binary_image_reset();
-    if (convert_format(from, to, in, std::string("/dev/null")) != 0) state.SkipWithError("failed");
+    mode_output out(out_name("/dev/null"));
+    if (convert_format(from, to, 0xFF, mode_input(in), out) != 0) state.SkipWithError("failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
 BENCHMARK_CAPTURE(BM_Convert, BI, FMT_BINARY, FMT_IHEX, "image.bin")
     ->Unit(benchmark::kMillisecond)
@@ -340,20 +364,20 @@ BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")
 void BM_Shift(benchmark::State& state) {
   const std::string in = Inputs::get().path("image.hex");
   for (auto _ : state) {
-    ihex_writer_reset();
-    if (shift_addresses(in, 0x1000, std::string("/dev/null")) != 0) state.SkipWithError("failed");
+    mode_output out(out_name("/dev/null"));
+    if (shift_addresses(mode_input(in), 0x1000, out) != 0) state.SkipWithError("failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
 BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::kMillisecond)->Apply(Fixed);
 
 void BM_Reformat(benchmark::State& state) {
   const std::string in = Inputs::get().path("shuffled.hex");
   for (auto _ : state) {
-    ihex_writer_reset();
-    if (reformat_records(in, std::string("/dev/null")) != 0) state.SkipWithError("failed");
+    mode_output out(out_name("/dev/null"));
+    if (reformat_records(mode_input(in), out) != 0) state.SkipWithError("failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
 BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::kMillisecond)->Apply(Fixed);
 

@@ -1,13 +1,20 @@
 # Installation of the manual pages and the Debian package (`make package`).
 include(GNUInstallDirs)
 
+# English pages in man1, Japanese ones (UTF-8) in ja/man1, where man finds
+# them under a Japanese locale.
 foreach(page morbel quor)
   if(EXISTS ${PROJECT_SOURCE_DIR}/docs/${page}.1)
     install(FILES ${PROJECT_SOURCE_DIR}/docs/${page}.1
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+  if(EXISTS ${PROJECT_SOURCE_DIR}/docs/ja/${page}.1)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/ja/${page}.1
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+  endif()
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/library-format.md
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/README.ja.md
+              ${PROJECT_SOURCE_DIR}/docs/library-format.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 
 set(CPACK_PACKAGE_NAME "tessvar")

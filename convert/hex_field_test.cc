@@ -4,6 +4,7 @@
 
 #include <string>
 
+namespace convert {
 namespace {
 
 TEST(HexField, ReadsAsFormattedInputWould) {
@@ -40,13 +41,13 @@ TEST(HexField, FieldsNeverReachPastTheLine) {
 TEST(HexField, DecodeBytesAgreesWithPairByPair) {
   const std::string digits = "0123456789abcdefABCDEF";
   std::string text;
-  for (int i = 0; i < 40; ++i) text += digits[(i * 7) % digits.size()];
-  for (size_t n : {1u, 7u, 8u, 16u, 20u}) {
+  for (int i = 0; i < 48; ++i) text += digits[(i * 7) % digits.size()];
+  for (size_t n : {1u, 7u, 8u, 16u, 20u, 21u, 22u}) {
     for (size_t bad = 0; bad <= 2 * n; ++bad) {
       for (int stray = 0; stray < 256; ++stray) {  // every byte value in every place
         std::string t = text.substr(0, 2 * n);
         if (bad < 2 * n) t[bad] = static_cast<char>(stray);
-        bool is_digit = kHexDigitValue[static_cast<unsigned char>(t[bad < 2 * n ? bad : 0])] >= 0;
+        bool is_digit = hex_digit(t[bad < 2 * n ? bad : 0]) >= 0;
         uint8_t fast[32] = {}, slow[32] = {};
         bool slow_ok = true;
         for (size_t i = 0; i < n; ++i) slow_ok = slow_ok && byte_at(t.data() + 2 * i, &slow[i]);
@@ -55,10 +56,20 @@ TEST(HexField, DecodeBytesAgreesWithPairByPair) {
         if (slow_ok) {
           EXPECT_EQ(std::string(fast, fast + n), std::string(slow, slow + n)) << t;
         }
-        EXPECT_EQ(all_hex_digits(t.data(), n), bad == 2 * n || is_digit) << t;
+        // All 48 characters at once: a bit for each digit, the pairs decoded.
+        std::string block = (t + std::string(48, 'g')).substr(0, 48);
+        uint8_t in_place[24] = {};
+        const uint64_t mask = decode_hex48(block.data(), in_place);
+        const uint64_t want = (uint64_t{1} << (2 * n)) - 1;
+        EXPECT_EQ(mask & ~want, 0u) << t;
+        EXPECT_EQ(mask == want, bad == 2 * n || is_digit) << t;
+        if (mask == want) {
+          EXPECT_EQ(std::string(in_place, in_place + n), std::string(slow, slow + n)) << t;
+        }
       }
     }
   }
 }
 
 }  // namespace
+}  // namespace convert

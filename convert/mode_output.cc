@@ -1,37 +1,33 @@
 #include "mode_output.h"
 
-#include "ihex_writer.h"
 #include "platform/console.h"
-#include "srec_writer.h"
 
-bool mode_output::open(const out_name& path, const char* open_error) {
-  if (!path) {
+namespace convert {
+
+bool mode_output::open(const char* open_error) {
+  out_ = &file_;
+  if (memory_ != nullptr) {
+    file_.attach_memory(memory_);
+    return true;
+  }
+  if (!path_) {
     out_ = &platform::console();
     return true;
   }
-  path_ = *path;
-  if (!file_.open(path_)) {
-    platform::say(open_error, path_.c_str());
-    return false;
-  }
-  out_ = &file_;
-  return true;
+  if (file_.open(*path_)) return true;
+  platform::say(open_error, platform::shown_name(*path_).c_str());
+  return false;
 }
 
-bool mode_output::finish(format_kind kind) {
-  if (kind == FMT_SREC) {
-    srec_flush(0, *out_);
-    srec_write_end(*out_);
-  } else if (kind == FMT_IHEX) {
-    ihex_flush(0, *out_);
-    ihex_write_end(*out_);
-  }
+bool mode_output::close() {
   if (out_ != &file_) return out_->flush();
   if (file_.close()) return true;
-  platform::say("File write error [%s]!!!\n", path_.c_str());
+  platform::say("File write error [%s]!!!\n", platform::shown_name(path_.value_or("memory")).c_str());
   return false;
 }
 
 void mode_output::abandon() {
   if (out_ == &file_) file_.close();
 }
+
+}  // namespace convert

@@ -4,24 +4,28 @@
 // The entry checks the command line, chooses one mode, prints the start and
 // end messages and turns the mode's result into the exit status.
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "convert_format.h"
 #include "hex_field.h"
+#include "mode_input.h"
+#include "mode_output.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "reformat_records.h"
 #include "shift_addresses.h"
 
+namespace convert {
 namespace {
 
 using platform::say;
 
-constexpr const char* kBanner = "Tessvar Version 3.10 Copyright (C) 2026 the Tessvar developers";
+constexpr const char* BANNER = "Tessvar Version 3.10 Copyright (C) 2026 the Tessvar developers";
 
 void print_usage() {
-  say("%s\n\n", kBanner);
+  say("%s\n\n", BANNER);
   say("アドレス変更処理\n");
   say("  (1)morbel infile +xxxxx outfile\n");
   say("  (2)morbel infile -xxxxx outfile\n");
@@ -50,7 +54,7 @@ struct conversion_option {
   format_kind out_kind;
 };
 
-constexpr conversion_option kConversions[] = {
+constexpr conversion_option CONVERSIONS[] = {
     {"-IS", FMT_IHEX, FMT_SREC},   {"-IB", FMT_IHEX, FMT_BINARY},
     {"-SI", FMT_SREC, FMT_IHEX},   {"-SB", FMT_SREC, FMT_BINARY},
     {"-BI", FMT_BINARY, FMT_IHEX}, {"-BS", FMT_BINARY, FMT_SREC},
@@ -74,6 +78,7 @@ int end_of_mode(int result) {
 }
 
 int run_conversion(const conversion_option& conv, const std::string& input, out_name output) {
+  uint32_t fill = 0xFF;  // the code written into the gaps of a binary image
   if (conv.out_kind == FMT_BINARY) {
     if (!output) {
       say("出力ファイル名を指定して下さい\n");
@@ -81,8 +86,7 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
     }
     size_t comma = output->find(',');
     if (comma != std::string::npos) {
-      uint32_t fill;
-      if (scan_hex(std::string_view(*output).substr(comma + 1), &fill)) binary_fill = fill;
+      scan_hex(std::string_view(*output).substr(comma + 1), &fill);  // keeps 0xFF without a number
       output->resize(comma);
       if (names_input(input, *output)) {
         say("入出力ファイル名が同一です\n");
@@ -94,7 +98,8 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
     return 1;
   }
   say("Convert start(format change)!!!\n");
-  return end_of_mode(convert_format(conv.in_kind, conv.out_kind, input, output));
+  mode_output out(output);
+  return end_of_mode(convert_format(conv.in_kind, conv.out_kind, fill, mode_input(input), out));
 }
 
 int run_shift(const std::string& option, const std::string& input, const out_name& output) {
@@ -106,39 +111,43 @@ int run_shift(const std::string& option, const std::string& input, const out_nam
   }
   say("Convert start(address change)!!!\n");
   uint32_t offset = option[0] == '-' ? 0u - number : number;
-  return end_of_mode(shift_addresses(input, offset, output));
+  mode_output out(output);
+  return end_of_mode(shift_addresses(mode_input(input), offset, out));
 }
 
-int run(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
+// args: the command name, then its arguments.
+int run(const std::vector<std::string>& args) {
+  if (args.size() != 3 && args.size() != 4) {
     print_usage();
     return 1;
   }
-  std::string input = argv[1];
+  const std::string& input = args[1];
   out_name output;
-  if (argc == 4) output = argv[3];
+  if (args.size() == 4) output = args[3];
   if (!platform::path_exists(input)) {
-    say("ファイルが有りません [%s]\n", input.c_str());
+    say("ファイルが有りません [%s]\n", platform::shown_name(input).c_str());
     return 1;
   }
   if (output && names_input(input, *output)) {
     say("入出力ファイル名が同一です\n");
     return 1;
   }
-  std::string option = upper_cased(argv[2]);
-  for (const auto& conv : kConversions)
+  std::string option = upper_cased(args[2]);
+  for (const auto& conv : CONVERSIONS)
     if (option == conv.text) return run_conversion(conv, input, output);
   if (option == "-F") {
     say("Convert start!!!\n");
-    return end_of_mode(reformat_records(input, output));
+    mode_output out(output);
+    return end_of_mode(reformat_records(mode_input(input), out));
   }
   return run_shift(option, input, output);
 }
 
 }  // namespace
+}  // namespace convert
 
 int main(int argc, char** argv) {
-  int status = run(argc, argv);
+  int status = convert::run(platform::command_line(argc, argv));
   // Output to the console that did not arrive is a failure too.
   if (!platform::console_flush()) status = 1;
   return status;

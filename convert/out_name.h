@@ -4,4 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace convert {
+
 using out_name = std::optional<std::string>;
+
+}  // namespace convert

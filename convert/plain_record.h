@@ -1,10 +1,10 @@
 // Whole data records of 16 bytes, taken straight from the input buffer.
 //
-// Nearly every line of a real file is such a record. When a line is one, all
-// plain digits and ending in LF or CR LF, it reads exactly as a text line
-// would (it holds no byte a text read drops or stops at), so its fields can
-// be decoded in place, without looking for the line end first. Anything
-// else is left to the general reading of lines.
+// Nearly every line of a real file is such a record: all plain digits,
+// ending in LF or CR LF. Such a line reads exactly as a text line would (it
+// holds no byte a text read drops or stops at), so its fields are decoded
+// in place, all in one step, without looking for the line end first.
+// Anything else is left to the general reading of lines.
 #pragma once
 
 #include <cstddef>
@@ -12,68 +12,71 @@
 #include <string_view>
 
 #include "format_kind.h"
+#include "hex_codec.h"
 #include "hex_field.h"
+#include "record_types.h"
 
-inline constexpr size_t kPlainBytes = 16;
+namespace convert {
 
 struct plain_record {
-  uint32_t address = 0;  // as the record gives it (Intel HEX: the offset)
-  size_t length = 0;     // input bytes the line takes, line end included
-  uint8_t data[kPlainBytes];
+  uint32_t address = 0;           // as the record gives it (Intel HEX: the offset)
+  size_t length = 0;              // input bytes the line takes, line end included
+  const uint8_t* data = nullptr;  // where the 16 data bytes are, inside fields
+  uint8_t fields[24];             // every byte after the record mark, checksum included
+                                  // (the head alone when no data were wanted)
 };
 
 // The bytes through the line end at position at of buffered; 0 when no
 // line end is there.
 inline size_t through_line_end(std::string_view buffered, size_t at) {
-  if (at < buffered.size() && buffered[at] == '\n') return at + 1;
-  if (at + 1 < buffered.size() && buffered[at] == '\r' && buffered[at + 1] == '\n') return at + 2;
-  return 0;
+  if (at + 1 < buffered.size()) {  // the usual case: room for CR LF
+    if (buffered[at] == '\n') return at + 1;
+    return buffered[at] == '\r' && buffered[at + 1] == '\n' ? at + 2 : 0;
+  }
+  return at < buffered.size() && buffered[at] == '\n' ? at + 1 : 0;
 }
 
-// The checksum's two characters at p are plain digits.
-inline bool plain_pair(const char* p) {
-  return (kHexDigitValue[static_cast<unsigned char>(p[0])] |
-          kHexDigitValue[static_cast<unsigned char>(p[1])]) >= 0;
+// Decodes the n bytes after position from of buffered (a line at least
+// that long, in the padded input buffer) into r->fields, in one step; only
+// the head (count and address) unless data. False when a character of
+// them is not a digit.
+inline bool plain_fields(std::string_view buffered, size_t from, size_t n, bool data,
+                         plain_record* r) {
+  const uint64_t want = (uint64_t{1} << (2 * n)) - 1;
+  const char* p = buffered.data() + from;
+  return ((data ? decode_hex48(p, r->fields) : decode_hex48_head(p, r->fields)) & want) == want;
 }
 
 // "StCC<address><32 digits>KK" with t 1 to 3 and CC = t + 18.
-inline bool take_plain_srec(std::string_view buffered, plain_record* r) {
+inline bool take_plain_srec(std::string_view buffered, bool data, plain_record* r) {
   if (buffered.size() < 2 || buffered[0] != 'S') return false;
-  int t = buffered[1] - '0';
+  const auto t = static_cast<size_t>(buffered[1] - '0');
   if (t < 1 || t > 3) return false;
-  uint8_t head[16];
-  if (!header_bytes(buffered, 2, 2 + static_cast<size_t>(t), head) || head[0] != t + 18)
+  const size_t n = 19 + t;  // count, address, data and checksum bytes
+  r->length = through_line_end(buffered, 2 + 2 * n);
+  if (r->length == 0 || !plain_fields(buffered, 2, n, data, r) || r->fields[0] != t + 18)
     return false;
-  size_t data_at = 6 + 2 * static_cast<size_t>(t), sum_at = data_at + 2 * kPlainBytes;
-  r->length = through_line_end(buffered, sum_at + 2);
-  if (r->length == 0 || !plain_pair(buffered.data() + sum_at) ||
-      !decode_plain_bytes(buffered.data() + data_at, kPlainBytes, r->data))
-    return false;
-  r->address = big_endian(head + 1, 4) >> (8 * (3 - t));
+  r->address = big_endian(r->fields + 1, 4) >> (8 * (3 - t));  // S3 has 4 address bytes
+  r->data = r->fields + 2 + t;
   return true;
 }
 
 // ":10OOOO00<32 digits>KK".
-inline bool take_plain_ihex(std::string_view buffered, plain_record* r) {
+inline bool take_plain_ihex(std::string_view buffered, bool data, plain_record* r) {
   if (buffered.empty() || buffered[0] != ':') return false;
-  ihex_header h;
-  if (!plain_ihex_header(buffered, &h) || h.count != kPlainBytes || h.type != 0) return false;
   r->length = through_line_end(buffered, 43);
-  if (r->length == 0 || !plain_pair(buffered.data() + 41) ||
-      !decode_plain_bytes(buffered.data() + 9, kPlainBytes, r->data))
+  if (r->length == 0 || !plain_fields(buffered, 1, 21, data, r) || r->fields[0] != RECORD_BYTES ||
+      r->fields[3] != static_cast<uint8_t>(ihex_type::DATA))
     return false;
-  r->address = h.offset;
+  r->address = static_cast<uint32_t>(r->fields[1] << 8 | r->fields[2]);
+  r->data = r->fields + 4;
   return true;
 }
 
-// A record of the given form (FMT_SREC or FMT_IHEX).
-inline bool take_plain(format_kind form, std::string_view buffered, plain_record* r) {
-  return form == FMT_SREC ? take_plain_srec(buffered, r) : take_plain_ihex(buffered, r);
+// A record of the given form (FMT_SREC or FMT_IHEX); its data bytes
+// decoded when data.
+inline bool take_plain(format_kind form, std::string_view buffered, bool data, plain_record* r) {
+  return form == FMT_SREC ? take_plain_srec(buffered, data, r) : take_plain_ihex(buffered, data, r);
 }
 
-// A record of either form; the form taken, or FMT_NONE.
-inline format_kind take_plain_any(std::string_view buffered, plain_record* r) {
-  if (take_plain_ihex(buffered, r)) return FMT_IHEX;
-  if (take_plain_srec(buffered, r)) return FMT_SREC;
-  return FMT_NONE;
-}
+}  // namespace convert

@@ -3,10 +3,12 @@
 // writer. Two passes over the input; the data are never held in memory.
 #pragma once
 
-#include <string>
+#include "mode_input.h"
+#include "mode_output.h"
 
-#include "out_name.h"
+namespace convert {
 
-// Rewrites in_path into out_path (the console when empty). 0 on success, -1
-// after a message on failure.
-int reformat_records(const std::string& in_path, const out_name& out_path);
+// Rewrites in into out. 0 on success, -1 after a message on failure.
+int reformat_records(const mode_input& in, mode_output& out);
+
+}  // namespace convert

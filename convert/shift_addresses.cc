@@ -1,140 +1,99 @@
 #include "shift_addresses.h"
 
+#include <string>
 #include <string_view>
 
-#include "hex_field.h"
+#include "ihex_writer.h"
 #include "platform/console.h"
 #include "platform/in_file.h"
-#include "ihex_writer.h"
-#include "mode_output.h"
-#include "plain_record.h"
+#include "record_reader.h"
 #include "srec_writer.h"
 
+namespace convert {
 namespace {
 
-// One read takes at most this many characters; a longer line comes in pieces.
-constexpr size_t kLineChars = 199;
-constexpr size_t kMaxRecordBytes = 128;
+enum class step : uint8_t { GO_ON, STOP, FAIL, FAIL_QUIETLY };
 
-enum class step { go_on, stop, fail, fail_quietly };
-
+// Each line goes to the writer of its own form; only the writer of the form
+// read last is finished.
 class shifter {
  public:
-  // cppcheck-suppress uninitMemberVar ; bytes_ is scratch for one record, filled before it is read
-  shifter(uint32_t offset, platform::OutFile& out) : offset_(offset), out_(out) {}
+  shifter(uint32_t offset, platform::OutFile& out) : offset_(offset), ihex_(out), srec_(out) {}
 
   format_kind seen_kind() const { return seen_kind_; }
-
-  // A whole record taken from the input buffer: what handle() makes of its
-  // line.
-  void plain(format_kind kind, const plain_record& r) {
-    seen_kind_ = kind;
-    if (kind == FMT_IHEX)
-      ihex_put_bytes(0, r.address + address_base_ + offset_, r.data, kPlainBytes, out_);
-    else
-      srec_put_bytes(0, r.address + offset_, r.data, kPlainBytes, out_);
+  writer& writer_for(format_kind form) {
+    if (form == FMT_IHEX) return ihex_;
+    return srec_;
   }
 
-  // `line` is the line as read, line end included.
-  step handle(std::string_view line) {
-    if (line.size() < 2) return step::go_on;
-    if (line[0] == ':') return ihex_line(line);
-    if (line[0] == 'S') return srec_line(line);
-    return step::go_on;  // blank lines, comments
+  // What a line of the reader's means here; line is the line as read.
+  step handle(line_kind k, const record& rec, std::string_view line) {
+    if (k == line_kind::RECORD && rec.type == record_type::DATA && line.size() >= 10) {
+      seen_kind_ = rec.form;  // the common line, ahead of the tests below
+      put(rec);
+      return step::GO_ON;
+    }
+    if (k == line_kind::UNMARKED || line.size() < 2) return step::GO_ON;  // blank lines, comments
+    seen_kind_ = rec.form;
+    if (line.size() < (rec.form == FMT_IHEX ? 10u : 9u)) return step::FAIL_QUIETLY;
+    if (k == line_kind::BAD) return step::FAIL;
+    switch (rec.type) {
+      case record_type::DATA:
+        put(rec);
+        return step::GO_ON;
+      case record_type::END:
+        return step::STOP;
+      case record_type::HEADER:
+      case record_type::SEGMENT_BASE:
+      case record_type::LINEAR_BASE:
+        return step::GO_ON;
+      case record_type::NONE:
+      case record_type::OTHER:
+        break;
+    }
+    return step::FAIL;
   }
 
  private:
-  step ihex_line(std::string_view line) {
-    seen_kind_ = FMT_IHEX;
-    if (line.size() < 10) return step::fail_quietly;
-    std::string_view text = without_line_end(line);
-    ihex_header h;
-    if (plain_ihex_header(text, &h) && h.type == 0)
-      return data(text, 9, static_cast<long>(h.count), h.offset + address_base_, FMT_IHEX);
-    std::string_view type = line.substr(7, 2);
-    uint32_t value;
-    if (type == "00") {
-      uint32_t count, address;
-      if (!field_at<2>(text, 1, &count) || !field_at<4>(text, 3, &address)) return step::fail;
-      return data(text, 9, static_cast<long>(count), address + address_base_, FMT_IHEX);
-    }
-    if (type == "01") return step::stop;
-    if (type == "02" || type == "04") {
-      if (!field_at<4>(text, 9, &value)) return step::fail;
-      address_base_ = type == "02" ? value << 4 : value << 16;
-      return step::go_on;
-    }
-    return step::fail;
-  }
-
-  step srec_line(std::string_view line) {
-    seen_kind_ = FMT_SREC;
-    if (line.size() < 9) return step::fail_quietly;
-    std::string_view text = without_line_end(line);
-    char type = line[1];
-    if (type == '9') return step::stop;
-    if (type == '0') return step::go_on;
-    if (type < '1' || type > '3') return step::fail;
-    int t = type - '0';
-    size_t digits = 2 + 2 * static_cast<size_t>(t);
-    uint32_t count, address;
-    if (!srec_count_address(text, t, &count, &address)) return step::fail;
-    return data(text, 4 + digits, static_cast<long>(count) - 2 - t, address, FMT_SREC);
-  }
-
-  step data(std::string_view text, size_t start, long length, uint32_t address,
-            format_kind kind) {
-    if (length <= 0) return step::go_on;
-    if (length > static_cast<long>(kMaxRecordBytes) ||
-        start + 2 * static_cast<size_t>(length) > text.size())
-      return step::fail;  // the count asks for more data than the line holds
-    if (!decode_bytes(text.data() + start, static_cast<size_t>(length), bytes_)) return step::fail;
-    // Each line goes to the writer of its own form.
-    if (kind == FMT_IHEX)
-      ihex_put_bytes(0, address + offset_, bytes_, static_cast<size_t>(length), out_);
+  // The writers by name: no call through the interface.
+  void put(const record& rec) {
+    if (rec.form == FMT_IHEX)
+      ihex_.put_bytes(rec.address + offset_, rec.data, rec.count);
     else
-      srec_put_bytes(0, address + offset_, bytes_, static_cast<size_t>(length), out_);
-    return step::go_on;
+      srec_.put_bytes(rec.address + offset_, rec.data, rec.count);
   }
 
   uint32_t offset_;
-  uint32_t address_base_ = 0;
   format_kind seen_kind_ = FMT_NONE;
-  platform::OutFile& out_;
-  uint8_t bytes_[kMaxRecordBytes];
+  ihex_writer ihex_;
+  srec_writer srec_;
 };
 
 }  // namespace
 
-int shift_addresses(const std::string& in_path, uint32_t offset, const out_name& out_path) {
+int shift_addresses(const mode_input& in_source, uint32_t offset, mode_output& output) {
   platform::InFile in;
-  if (!in.open(in_path)) {
+  if (!in_source.open(in)) {
     platform::say("File open error!!!\n");
     return -1;
   }
-  mode_output output;
-  if (!output.open(out_path, "File open error!!!\n")) return -1;
+  if (!output.open("File open error!!!\n")) return -1;
   shifter sh(offset, output.out());
-  plain_record rec;
+  record_reader<SHIFT_POLICY> reader(in);
+  record rec;
   for (;;) {
-    if (format_kind kind = take_plain_any(in.buffered(), &rec)) {
-      in.skip(rec.length);
-      if (output.failed()) break;
-      sh.plain(kind, rec);
-      continue;
-    }
-    std::string_view line = in.read_line(kLineChars);
-    if (line.empty() || output.failed()) break;
-    step s = sh.handle(line);
-    if (s == step::stop) break;
-    if (s == step::fail || s == step::fail_quietly) {
-      if (s == step::fail) platform::say("ERROR %s\n", std::string(line).c_str());
+    line_kind k = reader.next(&rec);
+    if (k == line_kind::END_OF_INPUT || output.failed()) break;
+    step s = sh.handle(k, rec, reader.line());
+    if (s == step::STOP) break;
+    if (s == step::FAIL || s == step::FAIL_QUIETLY) {
+      if (s == step::FAIL) platform::say("ERROR %s\n", std::string(reader.line()).c_str());
       output.abandon();
       return -1;
     }
   }
   if (in.failed()) {
-    platform::say("File read error [%s]!!!\n", in_path.c_str());
+    platform::say("File read error [%s]!!!\n", platform::shown_name(in_source.name()).c_str());
     output.abandon();
     return -1;
   }
@@ -142,5 +101,8 @@ int shift_addresses(const std::string& in_path, uint32_t offset, const out_name&
     output.abandon();
     return -1;
   }
-  return output.finish(sh.seen_kind()) ? 0 : -1;
+  sh.writer_for(sh.seen_kind()).finish();
+  return output.close() ? 0 : -1;
 }
+
+}  // namespace convert

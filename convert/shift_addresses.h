@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "out_name.h"
+#include "mode_input.h"
+#include "mode_output.h"
 
-// Reads in_path, adds offset (two's complement for a subtraction) to every
-// data address and writes out_path (the console when empty). 0 on success,
-// -1 on failure.
-int shift_addresses(const std::string& in_path, uint32_t offset, const out_name& out_path);
+namespace convert {
+
+// Reads in, adds offset (two's complement for a subtraction) to every data
+// address and writes out. 0 on success, -1 on failure.
+int shift_addresses(const mode_input& in, uint32_t offset, mode_output& out);
+
+}  // namespace convert

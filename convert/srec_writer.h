@@ -10,17 +10,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pending_record.h"
 #include "platform/out_file.h"
+#include "record_types.h"
+#include "writer.h"
 
-// Adds one byte at address on channel (0 to 2). Always 0.
-int srec_put_byte(int channel, uint32_t address, uint8_t value, platform::OutFile& out);
-// Adds n bytes at consecutive addresses; the same records as n calls of
-// srec_put_byte, made faster for long runs.
-void srec_put_bytes(int channel, uint32_t address, const uint8_t* data, size_t n,
-                    platform::OutFile& out);
-// Writes the pending record, if any.
-void srec_flush(int channel, platform::OutFile& out);
-// Writes the termination record "S9030000FC"; does not flush.
-void srec_write_end(platform::OutFile& out);
-// Returns every channel to its state at program start (for tests).
-void srec_writer_reset();
+namespace convert {
+
+class srec_writer final : public writer {
+ public:
+  explicit srec_writer(platform::OutFile& out) : out_(out) {}
+
+  // Never refuses: 0.
+  int put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
+  void finish() override;
+
+  // Writes the pending record, if any.
+  void flush();
+  // Writes the termination record "S9030000FC"; does not flush.
+  void write_end();
+
+ private:
+  void make_room(uint32_t address);
+  void put_general(uint32_t address, const uint8_t* data, size_t n);
+
+  platform::OutFile& out_;
+  pending_record pending_;
+  srec_type pending_type_ = srec_type::S1;  // the pending record's type
+  srec_type type_ = srec_type::S1;          // the type of records started from now on
+};
+
+}  // namespace convert

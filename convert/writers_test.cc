@@ -2,20 +2,19 @@
 // out by hand.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ihex_writer.h"
-#include "srec_writer.h"
-#include "tool_runner.h"
+#include "platform/out_file.h"
+#include "writer.h"
 
+namespace convert {
 namespace {
 
 using Bytes = std::vector<std::pair<uint32_t, uint8_t>>;
 using Lines = std::vector<std::string>;
-
-enum class form { ihex, srec };
 
 std::string joined(const Lines& lines) {
   std::string s;
@@ -23,38 +22,28 @@ std::string joined(const Lines& lines) {
   return s;
 }
 
-// Hands bytes to the writer of form f in pieces of the given sizes (all
-// single bytes when pieces is empty), then flushes and ends; the output.
-std::string write_pieces(form f, const Bytes& bytes, const std::vector<size_t>& pieces) {
-  testing_support::TempDir dir;
+// Hands bytes to a new writer of form f in pieces of the given sizes (all
+// single bytes when pieces is empty), then finishes it; the output.
+std::string write_pieces(format_kind f, const Bytes& bytes, const std::vector<size_t>& pieces) {
+  std::string text;
   platform::OutFile out;
-  EXPECT_TRUE(out.open(dir.file("out")));
-  ihex_writer_reset();
-  srec_writer_reset();
+  out.attach_memory(&text);
+  std::unique_ptr<writer> w = make_writer(f, out);
   for (size_t i = 0, p = 0; i < bytes.size(); ++p) {
     size_t n = p < pieces.size() ? pieces[p] : 1;
     std::vector<uint8_t> data;
     for (size_t k = 0; k < n; ++k) data.push_back(bytes[i + k].second);
-    if (f == form::ihex)
-      ihex_put_bytes(0, bytes[i].first, data.data(), n, out);
-    else
-      srec_put_bytes(0, bytes[i].first, data.data(), n, out);
+    EXPECT_EQ(w->put_bytes(bytes[i].first, data.data(), n), 0);
     i += n;
   }
-  if (f == form::ihex) {
-    ihex_flush(0, out);
-    ihex_write_end(out);
-  } else {
-    srec_flush(0, out);
-    srec_write_end(out);
-  }
+  w->finish();
   EXPECT_TRUE(out.close());
-  return dir.read("out");
+  return text;
 }
 
 // The output for bytes given one by one, or (in_runs) with consecutive
 // addresses handed over as one run.
-std::string write_records(form f, const Bytes& bytes, bool in_runs = false) {
+std::string write_records(format_kind f, const Bytes& bytes, bool in_runs = false) {
   std::vector<size_t> pieces;
   for (size_t i = 0; in_runs && i < bytes.size();) {
     size_t n = 1;
@@ -107,8 +96,8 @@ TEST(IhexWriter, RecordsWindowsAndChecksums) {
        {":02000004FFFFFC", ":01FFFF000100", ":020000020000FC", ":0100000002FD", ":00000001FF"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(write_records(form::ihex, c.bytes), joined(c.want)) << c.what;
-    EXPECT_EQ(write_records(form::ihex, c.bytes, true), joined(c.want)) << c.what << " (in runs)";
+    EXPECT_EQ(write_records(FMT_IHEX, c.bytes), joined(c.want)) << c.what;
+    EXPECT_EQ(write_records(FMT_IHEX, c.bytes, true), joined(c.want)) << c.what << " (in runs)";
   }
 }
 
@@ -132,13 +121,16 @@ TEST(SrecWriter, RecordsTypesAndChecksums) {
        {"S10501000102F6", "S104010303F4", "S9030000FC"}},
       {"same address twice", {{0x10, 1}, {0x10, 2}}, {"S104001001EA", "S104001002E9", "S9030000FC"}},
       {"no bytes", {}, {"S9030000FC"}},
+      {"S2 up to 0xFFFFFF, S3 from 16 MiB",
+       {{0xFFFFFF, 0xAA}, {0x1000000, 0xBB}},
+       {"S205FFFFFFAA53", "S30601000000BB3D", "S9030000FC"}},
       {"16 bytes of S3 in one record",
        run_from(0x01000000, 17),
        {"S31501000000000102030405060708090A0B0C0D0E0F71", "S3060100001010D8", "S9030000FC"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(write_records(form::srec, c.bytes), joined(c.want)) << c.what;
-    EXPECT_EQ(write_records(form::srec, c.bytes, true), joined(c.want)) << c.what << " (in runs)";
+    EXPECT_EQ(write_records(FMT_SREC, c.bytes), joined(c.want)) << c.what;
+    EXPECT_EQ(write_records(FMT_SREC, c.bytes, true), joined(c.want)) << c.what << " (in runs)";
   }
 }
 
@@ -147,7 +139,7 @@ TEST(SrecWriter, RecordsTypesAndChecksums) {
 TEST(Writers, RunsMatchByteByByte) {
   for (uint32_t start : {0x0u, 0x7u, 0xFFF3u, 0xFFFFF9u, 0xFFFFFFF0u}) {
     Bytes b = run_from(start, 200, 0x30);
-    for (form f : {form::ihex, form::srec})
+    for (format_kind f : {FMT_IHEX, FMT_SREC})
       EXPECT_EQ(write_records(f, b, true), write_records(f, b)) << std::hex << start;
   }
 }
@@ -156,8 +148,9 @@ TEST(Writers, RunsMatchByteByByte) {
 // window, give the same records as single bytes.
 TEST(Writers, UnevenPiecesMatchByteByByte) {
   const Bytes bytes = run_from(0xFF80, 300, 7);
-  for (form f : {form::ihex, form::srec})
+  for (format_kind f : {FMT_IHEX, FMT_SREC})
     EXPECT_EQ(write_pieces(f, bytes, {5, 100, 3, 40, 17, 135}), write_records(f, bytes));
 }
 
 }  // namespace
+}  // namespace convert

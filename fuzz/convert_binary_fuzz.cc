@@ -10,15 +10,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
-  std::string in_path = write_file("in.bin", data, size);
   Pairs expected;
   for (size_t i = 0; i < size; ++i) expected.emplace_back(static_cast<uint32_t>(i), data[i]);
   const std::string image(reinterpret_cast<const char*>(data), size);
   for (format_kind form : {FMT_IHEX, FMT_SREC}) {
-    Converted text = convert(FMT_BINARY, form, in_path, "out.txt");
+    Converted text = convert_bytes(FMT_BINARY, form, image);
     check(text.result == 0, "a binary image was refused");
     check(parse_or_fail(text.out, "text output") == expected, "text output differs from the image");
-    Converted back = convert(form, FMT_BINARY, path_of("out.txt"), "back.bin");
+    Converted back = convert_bytes(form, FMT_BINARY, text.out);
     check(back.result == 0 && back.out == image, "the image did not come back");
   }
   return 0;

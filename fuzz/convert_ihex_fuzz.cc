@@ -7,6 +7,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fz::check_text_conversion(data, size, FMT_IHEX);
+  fz::check_text_conversion(data, size, fz::FMT_IHEX);
   return 0;
 }

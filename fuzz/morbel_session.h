@@ -1,35 +1,52 @@
-// Runs of morbel's modes inside one fuzzing process: every run starts from
-// the state a fresh process has (writers, binary image, fill code).
+// Runs of morbel's modes inside one fuzzing process, on memory: the input is
+// read from the fuzz bytes as a file holding them would be, the output is
+// collected in a string. Each run makes its own writers, so nothing carries
+// over from one run to the next.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "convert_format.h"
 #include "fuzz_support.h"
-#include "ihex_writer.h"
-#include "srec_writer.h"
+#include "mode_input.h"
+#include "mode_output.h"
+#include "reformat_records.h"
+#include "shift_addresses.h"
 
 namespace fz {
 
-inline void reset_morbel() {
-  ihex_writer_reset();
-  srec_writer_reset();
-  binary_image_reset();
-  binary_fill = 0xFF;
-}
+using convert::format_kind;
+using convert::FMT_BINARY;
+using convert::FMT_IHEX;
+using convert::FMT_SREC;
 
-// One conversion from file to file; the result and the output's bytes.
+// A mode's result and the bytes of its output.
 struct Converted {
   int result;
   std::string out;
 };
-inline Converted convert(format_kind from, format_kind to, const std::string& in_path,
-                         const std::string& out_file, uint32_t fill = 0xFF) {
-  reset_morbel();
-  binary_fill = fill;
-  std::string out_path = path_of(out_file);
-  int r = convert_format(from, to, in_path, out_path);
-  return {r, read_file(out_path)};
+
+inline Converted convert_bytes(format_kind from, format_kind to, const std::string& input,
+                               uint32_t fill = 0xFF) {
+  Converted c{0, ""};
+  convert::mode_output output(&c.out);
+  c.result = convert::convert_format(from, to, fill, convert::mode_input::memory(input), output);
+  return c;
+}
+
+inline Converted shift_bytes(const std::string& input, uint32_t offset) {
+  Converted c{0, ""};
+  convert::mode_output output(&c.out);
+  c.result = convert::shift_addresses(convert::mode_input::memory(input), offset, output);
+  return c;
+}
+
+inline Converted shape_bytes(const std::string& input) {
+  Converted c{0, ""};
+  convert::mode_output output(&c.out);
+  c.result = convert::reformat_records(convert::mode_input::memory(input), output);
+  return c;
 }
 
 }  // namespace fz

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "morbel_session.h"
-#include "reformat_records.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fz::quiet_console();
@@ -16,14 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-constexpr size_t kRunTableRows = 200;
-
-fz::Converted shape(const std::string& in_path, const std::string& out_file) {
-  fz::reset_morbel();
-  std::string out_path = fz::path_of(out_file);
-  int r = reformat_records(in_path, out_path);
-  return {r, fz::read_file(out_path)};
-}
+constexpr size_t RUN_TABLE_ROWS = 200;
 
 fz::Pairs sorted(fz::Pairs p) {
   std::sort(p.begin(), p.end());
@@ -36,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
   const bool built = size > 1 && data[0] == 0;
   Built b;
-  std::string in_path;
+  std::string input;
   if (built) {
     b = build_input(Bytes(data + 2, size - 2), data[1] & 1);
-    in_path = write_file("in.txt", b.text);
+    input = b.text;
   } else {
-    in_path = write_file("in.txt", data, size);
+    input.assign(reinterpret_cast<const char*>(data), size);
   }
-  Converted first = shape(in_path, "out.txt");
-  if (built) check(first.result == 0 || b.run_starts > kRunTableRows, "a well-formed input was refused");
+  Converted first = shape_bytes(input);
+  if (built) check(first.result == 0 || b.run_starts > RUN_TABLE_ROWS, "a well-formed input was refused");
   if (first.result != 0) {
     check(first.out.empty(), "a refused input left output behind");
     return 0;
@@ -61,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(got[i - 1].first < got[i].first, "shaped output is not in ascending address order");
   }
   if (is_end_only(first.out)) return 0;
-  Converted second = shape(path_of("out.txt"), "again.txt");
+  Converted second = shape_bytes(first.out);
   check(second.result == 0, "shaped output was refused by shaping");
   check(sorted(parse_or_fail(second.out, "output shaped twice")) == sorted(got),
         "shaping its own output changed the data");

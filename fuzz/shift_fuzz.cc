@@ -6,23 +6,11 @@
 #include <algorithm>
 
 #include "morbel_session.h"
-#include "shift_addresses.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fz::quiet_console();
   return 0;
 }
-
-namespace {
-
-fz::Converted shift(const std::string& in_path, uint32_t offset) {
-  fz::reset_morbel();
-  std::string out_path = fz::path_of("out.txt");
-  int r = shift_addresses(in_path, offset, out_path);
-  return {r, fz::read_file(out_path)};
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
@@ -31,15 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t offset = head.u32();
   const bool built = data[4] == 0;
   Built b;
-  std::string in_path;
+  std::string input;
   if (built) {
     b = build_input(Bytes(data + 6, size - 6), data[5] & 1);
-    in_path = write_file("in.txt", b.text);
+    input = b.text;
   } else {
-    in_path = write_file("in.txt", data + 4, size - 4);
+    input.assign(reinterpret_cast<const char*>(data + 4), size - 4);
   }
-  Converted moved = shift(in_path, offset);
-  Converted plain = shift(in_path, 0);
+  Converted moved = shift_bytes(input, offset);
+  Converted plain = shift_bytes(input, 0);
   check(moved.result == plain.result, "the offset changed whether the input is refused");
   if (built) check(moved.result == 0, "a well-formed input was refused");
   if (moved.result != 0) return 0;

@@ -17,21 +17,21 @@
 namespace fz {
 
 // Binary images beyond this are not written: a gap up to 4 GiB is legal.
-constexpr uint64_t kMaxImage = 1u << 20;
+constexpr uint64_t MAX_IMAGE = 1u << 20;
 
 inline void check_text_conversion(const uint8_t* data, size_t size, format_kind form) {
   const format_kind other = form == FMT_IHEX ? FMT_SREC : FMT_IHEX;
   const bool built = size > 0 && data[0] == 0;
   Built b;
-  std::string in_path;
+  std::string input;
   if (built) {
     b = build_input(Bytes(data + 1, size - 1), form == FMT_SREC);
-    in_path = write_file("in.txt", b.text);
+    input = b.text;
   } else {
-    in_path = write_file("in.txt", data, size);
+    input.assign(reinterpret_cast<const char*>(data), size);
   }
 
-  Converted text = convert(form, other, in_path, "out.txt");
+  Converted text = convert_bytes(form, other, input);
   if (built) check(text.result == 0, "a well-formed input was refused");
   if (text.result != 0) return;  // a refusal; the binary leg refuses at the same line
   Pairs pairs = parse_or_fail(text.out, "text output");
@@ -43,17 +43,17 @@ inline void check_text_conversion(const uint8_t* data, size_t size, format_kind 
     if (i > 0 && pairs[i].first <= pairs[i - 1].first) ascending = false;
     if (pairs[i].first + uint64_t{1} > image) image = pairs[i].first + uint64_t{1};
   }
-  if (image > kMaxImage) return;
+  if (image > MAX_IMAGE) return;
 
   const uint8_t fill = built ? data[size - 1] : 0xA5;
-  Converted bin = convert(form, FMT_BINARY, in_path, "out.bin", fill);
+  Converted bin = convert_bytes(form, FMT_BINARY, input, fill);
   check((bin.result == 0) == ascending, "binary image refusal does not match the address order");
   if (bin.result != 0) return;
   std::string expected(static_cast<size_t>(image), static_cast<char>(fill));
   for (const auto& [address, value] : pairs) expected[address] = static_cast<char>(value);
   check(bin.out == expected, "binary image differs from the data");
 
-  Converted back = convert(FMT_BINARY, form, path_of("out.bin"), "back.txt");
+  Converted back = convert_bytes(FMT_BINARY, form, bin.out);
   check(back.result == 0, "binary image did not convert back");
   Pairs again = parse_or_fail(back.out, "text from binary");
   check(again.size() == expected.size(), "text from binary lost bytes");

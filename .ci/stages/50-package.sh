@@ -6,10 +6,11 @@ cd "$(dirname "$0")/../.."
 
 BUILD=${BUILD:-build}
 
-# The manual pages must render without a single warning.
+# The manual pages must render without a single warning (both languages, with
+# mandoc too, in 45-docs.sh; here for a run of this stage alone).
 if command -v groff >/dev/null; then
-  for page in docs/morbel.1 docs/quor.1; do
-    warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+  for page in docs/morbel.1 docs/quor.1 docs/ja/morbel.1 docs/ja/quor.1; do
+    warnings=$(groff -Kutf8 -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
     if [ -n "$warnings" ]; then
       echo "$page: $warnings" >&2
       exit 1
@@ -51,7 +52,15 @@ printf 'PC start 0\n:0100000000FF\n:00000001FF\n' > start.obj
 grep -q 'start 0' listing.txt
 test -f /usr/share/man/man1/morbel.1 || test -f /usr/share/man/man1/morbel.1.gz
 test -f /usr/share/man/man1/quor.1 || test -f /usr/share/man/man1/quor.1.gz
-if command -v man >/dev/null; then man -l /usr/share/man/man1/morbel.1* > /dev/null; fi
+# The Japanese pages, where man looks under a Japanese locale.
+test -f /usr/share/man/ja/man1/morbel.1 || test -f /usr/share/man/ja/man1/morbel.1.gz
+test -f /usr/share/man/ja/man1/quor.1 || test -f /usr/share/man/ja/man1/quor.1.gz
+test -f /usr/share/doc/tessvar/README.ja.md
+if command -v man >/dev/null; then
+  man -l /usr/share/man/man1/morbel.1* > /dev/null
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja morbel > man-ja.txt 2>&1
+  grep -q '名前' man-ja.txt || { echo "man -L ja morbel does not show the Japanese page" >&2; cat man-ja.txt >&2; exit 1; }
+fi
 cd /
 
 dpkg -r tessvar
@@ -59,7 +68,8 @@ if dpkg -s tessvar >/dev/null 2>&1 && dpkg -s tessvar | grep -q '^Status: instal
   echo "package still installed" >&2
   exit 1
 fi
-for f in /usr/bin/morbel /usr/bin/quor /usr/share/man/man1/morbel.1 /usr/share/man/man1/quor.1; do
+for f in /usr/bin/morbel /usr/bin/quor /usr/share/man/man1/morbel.1 /usr/share/man/man1/quor.1 \
+         /usr/share/man/ja/man1/morbel.1 /usr/share/man/ja/man1/quor.1; do
   if [ -e "$f" ] || [ -e "$f.gz" ]; then
     echo "left behind after removal: $f" >&2
     exit 1

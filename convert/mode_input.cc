@@ -1,0 +1,16 @@
+#include "mode_input.h"
+
+namespace convert {
+
+bool mode_input::open(platform::InFile& in) const {
+  if (!memory_) return in.open(name_);
+  in.open_memory(*memory_);
+  return true;
+}
+
+bool mode_input::open_again(platform::InFile& again, const platform::InFile& first) const {
+  if (memory_) return open(again);
+  return again.open(name_) && again.same_file_as(first);
+}
+
+}  // namespace convert

@@ -1,0 +1,37 @@
+// The input of a mode: a file by name, or bytes in memory that read exactly
+// as a file holding them would (unit tests, fuzz targets). The caller makes
+// it; the mode opens it and prints its own message when that fails.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/in_file.h"
+
+namespace convert {
+
+class mode_input {
+ public:
+  explicit mode_input(std::string path) : name_(std::move(path)) {}
+  // bytes must outlive every reader opened on them.
+  static mode_input memory(std::string_view bytes) {
+    mode_input in("memory");
+    in.memory_ = bytes;
+    return in;
+  }
+
+  // The name messages show.
+  const std::string& name() const { return name_; }
+  // Opens a reader on the input; false when the file does not open.
+  bool open(platform::InFile& in) const;
+  // Opens a second reader on what first reads; false when none can be had
+  // (the name no longer leads to first's file, say).
+  bool open_again(platform::InFile& again, const platform::InFile& first) const;
+
+ private:
+  std::string name_;
+  std::optional<std::string_view> memory_;
+};
+
+}  // namespace convert

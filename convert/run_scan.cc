@@ -1,0 +1,29 @@
+#include "run_scan.h"
+
+namespace convert {
+
+scan_result scan_runs(record_reader<SCAN_POLICY>& reader, scan_state& st, int64_t limit, bool until_form,
+                      run_table& runs) {
+  record rec;
+  while (!(until_form && reader.form() != FMT_NONE)) {
+    const int64_t position = reader.position();
+    if (position >= limit) break;
+    line_kind k = reader.next(&rec);
+    if (k == line_kind::END_OF_INPUT) break;
+    if (k == line_kind::UNMARKED) continue;  // lines before the form is known
+    if (k == line_kind::BAD) {
+      st.refused = reader.line();
+      return scan_result::REFUSED;
+    }
+    if (rec.type == record_type::SEGMENT_BASE || rec.type == record_type::LINEAR_BASE) {
+      st.base_known = true;
+    } else if (rec.type == record_type::DATA) {
+      bool relative = rec.form == FMT_IHEX && !st.base_known;
+      if (!runs.add(position, rec.address, static_cast<int64_t>(rec.count), relative))
+        return scan_result::FULL;
+    }
+  }
+  return scan_result::DONE;
+}
+
+}  // namespace convert

@@ -1,0 +1,35 @@
+// Where a mode's data bytes go: one interface for the Intel HEX writer, the
+// S-record writer and the binary image. A mode picks its writer once, hands
+// it every data byte with its address, and finishes it at the end. Each
+// writer keeps its own state and writes to the output it was given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "format_kind.h"
+#include "platform/out_file.h"
+
+namespace convert {
+
+class writer {
+ public:
+  virtual ~writer() = default;
+
+  // Adds n bytes at consecutive addresses from address (wrapping past
+  // 0xFFFFFFFF to 0). 0, or -1 after a message when they are refused: only
+  // the binary image refuses, an address it has already passed.
+  virtual int put_bytes(uint32_t address, const uint8_t* data, size_t n) = 0;
+  int put_byte(uint32_t address, uint8_t value) { return put_bytes(address, &value, 1); }
+
+  // Writes the pending record and the end record (a binary image has
+  // neither).
+  virtual void finish() = 0;
+};
+
+// The writer of kind, writing to out; fill is the gap code of a binary
+// image (its low 8 bits count).
+std::unique_ptr<writer> make_writer(format_kind kind, platform::OutFile& out, uint32_t fill = 0xFF);
+
+}  // namespace convert

@@ -1,0 +1,87 @@
+#!/bin/bash
+# Runs the examples of a README or a manual page and compares what they print
+# with what the page shows: every line that begins with "$ " in a ```console
+# block of a Markdown file, or in a .nf/.fi block of a roff page, is a command,
+# and the lines after it, up to the next command or the end of the block, are
+# its output. The commands of one page run in order in one shell, from the top
+# of a copy of the project (examples/ and the built tools), with /tmp standing
+# for a folder of their own.
+#
+#   bash docs/check-examples.sh BUILD PAGE...
+#
+# Exit status 0 when every command printed what its page shows.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 BUILD PAGE..." >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+shift
+
+# The commands and outputs of one page, as files cmd.N and want.N in $2.
+split_page() {
+  awk -v dir="$2" -v roff="$3" '
+    function flush_cmd() { if (n > 0) close(dir "/want." n) }
+    roff == 0 && /^```console$/ { inblock = 1; next }
+    roff == 0 && inblock && /^```$/ { inblock = 0; flush_cmd(); next }
+    roff == 1 && /^\.nf/ { inblock = 1; seen = 0; next }
+    roff == 1 && /^\.fi/ { inblock = 0; flush_cmd(); next }
+    !inblock { next }
+    {
+      line = $0
+      if (roff == 1) {
+        gsub(/\\-/, "-", line)
+        gsub(/\\e/, "\\", line)
+      }
+      if (substr(line, 1, 2) == "$ ") {
+        flush_cmd()
+        n++
+        print substr(line, 3) > (dir "/cmd." n)
+        close(dir "/cmd." n)
+        printf "" > (dir "/want." n)
+        seen = 1
+        next
+      }
+      if (roff == 1 && !seen) next  # a block of a manual page without commands
+      if (n > 0) print line > (dir "/want." n)
+    }
+    END { flush_cmd(); print n + 0 > (dir "/count") }
+  ' "$1"
+}
+
+failures=0
+for page in "$@"; do
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-examples.XXXXXX")
+  mkdir -p "$work/proj" "$work/tmp" "$work/page"
+  cp -R "$root/examples" "$work/proj/examples"
+  ln -s "$build" "$work/proj/build"
+  case $page in *.md) roff=0 ;; *) roff=1 ;; esac
+  split_page "$page" "$work/page" "$roff"
+  count=$(cat "$work/page/count")
+
+  # One shell for the whole page, so that cd and export carry over.
+  (
+    cd "$work/proj"
+    export PATH="$work/proj/build:$PATH"
+    for ((i = 1; i <= count; i++)); do
+      cmd=$(sed "s#/tmp/#$work/tmp/#g" "$work/page/cmd.$i")
+      eval "$cmd" > "$work/page/out.$i" 2>&1 < /dev/null || true
+    done
+  )
+
+  bad=0
+  for ((i = 1; i <= count; i++)); do
+    tr -d '\r' < "$work/page/out.$i" | sed "s#$work/tmp/#/tmp/#g" > "$work/page/got.$i"
+    if ! cmp -s "$work/page/want.$i" "$work/page/got.$i"; then
+      echo "$page: \$ $(cat "$work/page/cmd.$i")"
+      diff -u "$work/page/want.$i" "$work/page/got.$i" | tail -n +3 || true
+      bad=$((bad + 1))
+    fi
+  done
+  echo "$page: $count commands, $bad differ"
+  failures=$((failures + bad))
+  rm -rf "$work"
+done
+[ "$failures" -eq 0 ]
