@@ -8,13 +8,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 #include "library_writer.h"
 #include "line_kinds.h"
 #include "object_file.h"
 #include "platform/console.h"
+#include "platform/fs.h"
 
 namespace libmgr {
 namespace {
@@ -50,14 +50,13 @@ int take_function(key_table& names, module_extent& extent, std::string_view line
 }
 
 int read_error(const std::string& path) {
-  platform::say("File open error [%s]!!!\n", path.c_str());
+  platform::say("File open error [%s]!!!\n", platform::shown_name(path).c_str());
   return -1;
 }
 
 // The old library into the new one. 0, or -1 after the message.
 int copy_library(const std::string& library_path, platform::OutFile& out) {
-  struct stat st;
-  if (stat(library_path.c_str(), &st) != 0) return 0;  // no library yet: the append creates it
+  if (!platform::path_leads_somewhere(library_path)) return 0;  // no library yet: the append creates it
   platform::InFile in;
   if (!in.open(library_path)) return read_error(library_path);
   copy_library_text(in, out);

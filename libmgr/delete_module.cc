@@ -41,7 +41,7 @@ bool walk_library(platform::InFile& library, long start, in_module_fn in_module,
 void leave_out(std::string_view) {}
 
 int read_error(const std::string& library_path) {
-  platform::say("File open error [%s]!!!\n", library_path.c_str());
+  platform::say("File open error [%s]!!!\n", platform::shown_name(library_path).c_str());
   return -1;
 }
 
@@ -108,7 +108,7 @@ int delete_object_module(const std::string& library_path, const std::string& obj
     name = first_function_name(object);
   }
   if (name.empty()) {
-    platform::say("Not found name [%s]!!!\n", object_path.c_str());
+    platform::say("Not found name [%s]!!!\n", platform::shown_name(object_path).c_str());
     return 0;
   }
   return delete_module(library_path, name);

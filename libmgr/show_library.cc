@@ -65,10 +65,10 @@ int load_library_text(key_table& names, platform::InFile& library) {
 int show_library(key_table& names, const std::string& library_path) {
   platform::InFile library;
   if (!library.open(library_path)) {
-    platform::say("Library not found [%s]!!!\n", library_path.c_str());
+    platform::say("Library not found [%s]!!!\n", platform::shown_name(library_path).c_str());
     return 0;
   }
-  platform::say("LIBRARY NAME [%s]\n", library_path.c_str());
+  platform::say("LIBRARY NAME [%s]\n", platform::shown_name(library_path).c_str());
   return list_library_text(names, library);
 }
 
