@@ -1,7 +1,7 @@
 // Shared pieces of the fuzz targets: a private folder for the files the
-// tools read and write, a quiet console, a strict reader of the records the
-// writers produce (so every output is checked, not only "did not crash"),
-// and well-formed inputs built from fuzz bytes, whose data are known exactly.
+// tools read and write, a quiet console, every record output checked by the
+// strict reader of tests/record_text.h (not only "did not crash"), and
+// well-formed inputs built from fuzz bytes, whose data are known exactly.
 #pragma once
 
 #include <dirent.h>
@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/record_text.h"
+
 namespace fz {
 
 // One data byte and its address.
-using Pairs = std::vector<std::pair<uint32_t, uint8_t>>;
+using Pairs = record_text::pairs;
 
 // A broken property: print what broke and abort, so libFuzzer keeps the input.
 [[noreturn]] inline void fail(const std::string& what) {
@@ -88,92 +90,10 @@ inline std::vector<std::string> folder_names() {
 
 // ---- strict reading of writer output -------------------------------------
 
-inline int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;  // the writers write upper case only
-}
-
-// The bytes of a record's digits after its first `skip` characters.
-inline bool record_bytes(const std::string& line, size_t skip, std::vector<uint8_t>* bytes) {
-  if (line.size() < skip || (line.size() - skip) % 2 != 0) return false;
-  bytes->clear();
-  for (size_t i = skip; i < line.size(); i += 2) {
-    int hi = hex_value(line[i]), lo = hex_value(line[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes->push_back(static_cast<uint8_t>(hi << 4 | lo));
-  }
-  return true;
-}
-
-// Reads records as the writers write them: CR LF lines, Intel HEX (":") and
-// S-records ("S") in any mix, counts and checksums right, the end record
-// last of its form. Appends every data byte to *pairs in file order. False
-// (with *why) at the first thing a writer must never write.
-inline bool parse_records(const std::string& text, Pairs* pairs, std::string* why) {
-  uint32_t base = 0;
-  bool ihex_ended = false, srec_ended = false;
-  size_t at = 0;
-  std::vector<uint8_t> b;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) return *why = "line without CR LF", false;
-    std::string line = text.substr(at, end - at);
-    at = end + 2;
-    if (!line.empty() && line[0] == ':') {
-      if (ihex_ended) return *why = "record after the HEX end: " + line, false;
-      if (!record_bytes(line, 1, &b) || b.size() < 5 || b[0] + 5u != b.size())
-        return *why = "malformed HEX record: " + line, false;
-      unsigned sum = 0;
-      for (uint8_t v : b) sum += v;
-      if (sum % 256 != 0) return *why = "HEX checksum: " + line, false;
-      uint32_t offset = static_cast<uint32_t>(b[1] << 8 | b[2]);
-      switch (b[3]) {
-        case 0:
-          for (size_t i = 0; i < b[0]; ++i)
-            pairs->emplace_back(base + offset + static_cast<uint32_t>(i), b[4 + i]);
-          break;
-        case 1:
-          if (line != ":00000001FF") return *why = "odd HEX end: " + line, false;
-          ihex_ended = true;
-          break;
-        case 2:
-        case 4:
-          if (b[0] != 2 || offset != 0) return *why = "odd HEX base: " + line, false;
-          base = static_cast<uint32_t>(b[4] << 8 | b[5]) << (b[3] == 2 ? 4 : 16);
-          break;
-        default:
-          return *why = "HEX type a writer never writes: " + line, false;
-      }
-    } else if (!line.empty() && line[0] == 'S') {
-      if (srec_ended) return *why = "record after the S end: " + line, false;
-      if (line == "S9030000FC") {
-        srec_ended = true;
-        continue;
-      }
-      int type = line.size() > 1 ? line[1] - '0' : 0;
-      if (type < 1 || type > 3 || !record_bytes(line, 2, &b) || b.empty() || b[0] + 1u != b.size() ||
-          b.size() < static_cast<size_t>(type) + 3)
-        return *why = "malformed S-record: " + line, false;
-      unsigned sum = 0;
-      for (uint8_t v : b) sum += v;
-      if (sum % 256 != 0xFF) return *why = "S checksum: " + line, false;
-      uint32_t address = 0;
-      size_t digits_bytes = static_cast<size_t>(type) + 1;
-      for (size_t i = 0; i < digits_bytes; ++i) address = address << 8 | b[1 + i];
-      for (size_t i = 1 + digits_bytes; i + 1 < b.size(); ++i)
-        pairs->emplace_back(address + static_cast<uint32_t>(i - 1 - digits_bytes), b[i]);
-    } else {
-      return *why = "not a record: " + line, false;
-    }
-  }
-  return true;
-}
-
 inline Pairs parse_or_fail(const std::string& text, const char* what) {
   Pairs p;
   std::string why;
-  if (!parse_records(text, &p, &why)) fail(std::string(what) + ": " + why);
+  if (!record_text::read_writer_output(text, &p, &why)) fail(std::string(what) + ": " + why);
   return p;
 }
 
@@ -201,23 +121,10 @@ class Bytes {
   size_t n_;
 };
 
-inline std::string hex2(unsigned v) {
-  static const char d[] = "0123456789ABCDEF";
-  return {d[v >> 4 & 15], d[v & 15]};
-}
-
-// A record line: mark, the bytes in hex, and the checksum of the form.
-inline std::string ihex_line(const std::vector<uint8_t>& b) {
-  std::string s = ":";
-  unsigned sum = 0;
-  for (uint8_t v : b) s += hex2(v), sum += v;
-  return s + hex2((0x100 - (sum & 0xFF)) & 0xFF) + "\r\n";
-}
+// A record line with its line end.
+inline std::string ihex_line(const std::vector<uint8_t>& b) { return record_text::ihex_line(b) + "\r\n"; }
 inline std::string srec_line(int type, const std::vector<uint8_t>& b) {
-  std::string s = "S" + std::to_string(type);
-  unsigned sum = 0;
-  for (uint8_t v : b) s += hex2(v), sum += v;
-  return s + hex2(0xFF - (sum & 0xFF)) + "\r\n";
+  return record_text::srec_line(static_cast<unsigned>(type), b) + "\r\n";
 }
 
 // A well-formed Intel HEX or S-record text made from the fuzz bytes, and the

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "record_text.h"
 #include "tool_runner.h"
 
 namespace {
@@ -68,23 +69,13 @@ size_t count_of(const std::string& text, const std::string& part) {
 
 // ---- morbel ----------------------------------------------------------------
 
-std::string hex_pair(unsigned v) {
-  static const char d[] = "0123456789ABCDEF";
-  return {d[v >> 4 & 15], d[v & 15]};
-}
-
 // Records with checksums, 16 bytes each from address 0, then a second region
 // 1 MiB up: outputs of several hundred KiB, so that the limits below cut
 // them in the middle of the run as well as at its last write.
 std::string big_ihex() {
   std::string s;
   auto record = [&s](unsigned offset, unsigned type, const std::vector<unsigned>& data) {
-    std::vector<unsigned> b = {static_cast<unsigned>(data.size()), offset >> 8 & 0xFF, offset & 0xFF, type};
-    b.insert(b.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    s += ':';
-    for (unsigned v : b) s += hex_pair(v), sum += v;
-    s += hex_pair((0x100 - (sum & 0xFF)) & 0xFF) + "\r\n";
+    s += record_text::ihex_record(type, offset, data) + "\r\n";
   };
   for (unsigned i = 0; i < 8192; ++i) {
     if (i % 4096 == 0) record(0, 4, {0, i / 4096});
@@ -101,13 +92,9 @@ std::string big_ihex() {
 std::string big_srec() {
   std::string s = "S00600006864721B\r\n";
   for (unsigned i = 0; i < 12288; ++i) {
-    unsigned address = 0x20000 + i * 16;
-    std::vector<unsigned> b = {20, address >> 16 & 0xFF, address >> 8 & 0xFF, address & 0xFF};
-    for (unsigned k = 0; k < 16; ++k) b.push_back((i + k * 3) & 0xFF);
-    unsigned sum = 0;
-    s += "S2";
-    for (unsigned v : b) s += hex_pair(v), sum += v;
-    s += hex_pair(0xFF - (sum & 0xFF)) + "\r\n";
+    std::vector<unsigned> data;
+    for (unsigned k = 0; k < 16; ++k) data.push_back((i + k * 3) & 0xFF);
+    s += record_text::srec_record(2, 0x20000 + i * 16, data) + "\r\n";
   }
   return s + "S9030000FC\r\n";
 }
@@ -197,12 +184,9 @@ std::string module_text(const std::string& name, unsigned seed, int records) {
   std::snprintf(extent, sizeof extent, "%X", (records - 1) * 16);
   std::string s = "S\nC " + std::string(extent) + "\nD 0\nPC " + name + " 0\n";
   for (int i = 0; i < records; ++i) {
-    std::vector<unsigned> b = {16, static_cast<unsigned>(i * 16) >> 8 & 0xFF, static_cast<unsigned>(i * 16) & 0xFF, 0};
-    for (unsigned k = 0; k < 16; ++k) b.push_back((seed + i + k) & 0xFF);
-    unsigned sum = 0;
-    s += ':';
-    for (unsigned v : b) s += hex_pair(v), sum += v;
-    s += hex_pair((0x100 - (sum & 0xFF)) & 0xFF) + "\n";
+    std::vector<unsigned> data;
+    for (unsigned k = 0; k < 16; ++k) data.push_back((seed + i + k) & 0xFF);
+    s += record_text::ihex_record(0, static_cast<unsigned>(i) * 16, data) + "\n";
   }
   return s + "E\n";
 }

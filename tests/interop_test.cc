@@ -22,15 +22,22 @@
 #include <string>
 #include <vector>
 
+#include "record_text.h"
 #include "tool_runner.h"
 
 namespace {
+
+using record_text::lines_of;
+using record_text::parse;
+using record_text::parse_ihex;
+using record_text::parse_srec;
+using record_text::parsed;
 
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::run_tool;
 
-using Image = std::map<uint32_t, uint8_t>;
+using Image = record_text::image;
 
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -42,135 +49,6 @@ std::string find_program(const std::string& name) {
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Bytes of a line of hexadecimal pairs, or false when it is not one.
-bool hex_bytes(const std::string& text, std::vector<uint8_t>* bytes) {
-  if (text.size() % 2 != 0) return false;
-  bytes->clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int hi = hex_digit(text[i]), lo = hex_digit(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes->push_back(static_cast<uint8_t>(hi * 16 + lo));
-  }
-  return true;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::stringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// What a record file holds, with everything the parser found wrong.
-struct Parsed {
-  Image data;
-  std::string error;     // first fault, empty when none
-  size_t max_record = 0;  // most data bytes in one record
-};
-
-void add_byte(Parsed* p, uint32_t address, uint8_t value, size_t line_no) {
-  auto [it, inserted] = p->data.emplace(address, value);
-  if (!inserted && p->error.empty())
-    p->error = "line " + std::to_string(line_no) + ": address given twice";
-}
-
-// Intel HEX with checksums verified; types 02 and 04 set the base.
-Parsed parse_ihex(const std::string& text) {
-  Parsed p;
-  uint32_t base = 0;
-  size_t n = 0;
-  for (const std::string& line : lines_of(text)) {
-    ++n;
-    std::vector<uint8_t> b;
-    auto fail = [&](const std::string& why) {
-      if (p.error.empty()) p.error = "line " + std::to_string(n) + " '" + line + "': " + why;
-    };
-    if (line.empty() || line[0] != ':' || !hex_bytes(line.substr(1), &b) || b.size() < 5) {
-      fail("not an Intel HEX record");
-      continue;
-    }
-    if (b.size() != 5u + b[0]) {
-      fail("count does not match the record");
-      continue;
-    }
-    unsigned sum = 0;
-    for (uint8_t v : b) sum += v;
-    if (sum % 256 != 0) {
-      fail("bad checksum");
-      continue;
-    }
-    uint32_t offset = (b[1] << 8) | b[2];
-    switch (b[3]) {
-      case 0:
-        p.max_record = std::max<size_t>(p.max_record, b[0]);
-        for (unsigned i = 0; i < b[0]; ++i) add_byte(&p, base + offset + i, b[4 + i], n);
-        break;
-      case 1:
-        return p;
-      case 2:
-        base = ((b[4] << 8) | b[5]) << 4;
-        break;
-      case 4:
-        base = static_cast<uint32_t>((b[4] << 8) | b[5]) << 16;
-        break;
-      default:  // 03 and 05: start addresses
-        break;
-    }
-  }
-  if (p.error.empty()) p.error = "no end record";
-  return p;
-}
-
-// Motorola S-records with checksums verified.
-Parsed parse_srec(const std::string& text) {
-  Parsed p;
-  size_t n = 0;
-  for (const std::string& line : lines_of(text)) {
-    ++n;
-    std::vector<uint8_t> b;
-    auto fail = [&](const std::string& why) {
-      if (p.error.empty()) p.error = "line " + std::to_string(n) + " '" + line + "': " + why;
-    };
-    if (line.size() < 2 || line[0] != 'S' || !hex_bytes(line.substr(2), &b) || b.size() < 3) {
-      fail("not an S-record");
-      continue;
-    }
-    if (b.size() != 1u + b[0]) {
-      fail("count does not match the record");
-      continue;
-    }
-    unsigned sum = 0;
-    for (uint8_t v : b) sum += v;
-    if (sum % 256 != 0xFF) {
-      fail("bad checksum");
-      continue;
-    }
-    int address_bytes = line[1] == '1' ? 2 : line[1] == '2' ? 3 : line[1] == '3' ? 4 : 0;
-    if (address_bytes == 0) continue;
-    uint32_t address = 0;
-    for (int i = 0; i < address_bytes; ++i) address = (address << 8) | b[1 + i];
-    size_t count = b.size() - 2 - address_bytes;
-    p.max_record = std::max(p.max_record, count);
-    for (size_t i = 0; i < count; ++i) add_byte(&p, address + i, b[1 + address_bytes + i], n);
-  }
-  return p;  // srec_cat writes no end record when there is no start address
-}
-
-Parsed parse(const std::string& form, const std::string& text) {
-  return form == "ihex" ? parse_ihex(text) : parse_srec(text);
 }
 
 // The binary image morbel makes: from address 0 to the last byte, gaps filled.
@@ -241,8 +119,8 @@ class Interop : public ::testing::Test {
       to_srec.insert(to_srec.end(), {MORBEL_PATH, base + ".srec"});
       run_checked(objcopy_, to_hex);
       run_checked(objcopy_, to_srec);
-      Parsed hex = parse_ihex(dir_->read(base + ".hex"));
-      Parsed srec = parse_srec(dir_->read(base + ".srec"));
+      parsed hex = parse_ihex(dir_->read(base + ".hex"));
+      parsed srec = parse_srec(dir_->read(base + ".srec"));
       ASSERT_EQ(hex.error, "") << base;
       ASSERT_EQ(srec.error, "") << base;
       ASSERT_EQ(first_difference(srec.data, hex.data), "") << base;
@@ -283,14 +161,14 @@ class Interop : public ::testing::Test {
     std::string bfd = form == "ihex" ? "ihex" : "srec";
     std::string other = form == "ihex" ? "srec" : "ihex";
     run_checked(objcopy_, {"-I", bfd, "-O", other, file, file + ".objcopy"});
-    Parsed by_objcopy = parse(other, dir_->read(file + ".objcopy"));
+    parsed by_objcopy = parse(other, dir_->read(file + ".objcopy"));
     EXPECT_EQ(by_objcopy.error, "");
     EXPECT_EQ(first_difference(by_objcopy.data, want), "");
 
     std::string in_fmt = form == "ihex" ? "-Intel" : "-Motorola";
     std::string out_fmt = form == "ihex" ? "-Motorola" : "-Intel";
     run_checked(srec_cat_, {file, in_fmt, "-o", file + ".srec_cat", out_fmt});
-    Parsed by_srec_cat = parse(other, dir_->read(file + ".srec_cat"));
+    parsed by_srec_cat = parse(other, dir_->read(file + ".srec_cat"));
     EXPECT_EQ(by_srec_cat.error, "");
     EXPECT_EQ(first_difference(by_srec_cat.data, want), "");
   }
@@ -303,7 +181,7 @@ class Interop : public ::testing::Test {
     std::string text = dir_->read(file);
     EXPECT_TRUE(lines_end_in_crlf(text));
     EXPECT_TRUE(text.ends_with(form == "ihex" ? ":00000001FF\r\n" : "S9030000FC\r\n"));
-    Parsed p = parse(form, text);
+    parsed p = parse(form, text);
     EXPECT_EQ(p.error, "");
     EXPECT_LE(p.max_record, 16u);
     EXPECT_EQ(first_difference(p.data, want), "");
@@ -355,7 +233,7 @@ TEST_F(Interop, TextConversionsKeepEveryByte) {
 
     // srec_cat's own conversion of the same input holds the same data.
     run_checked(srec_cat_, {b + ".hex", "-Intel", "-o", b + ".sc.srec", "-Motorola"});
-    Parsed theirs = parse_srec(dir_->read(b + ".sc.srec"));
+    parsed theirs = parse_srec(dir_->read(b + ".sc.srec"));
     EXPECT_EQ(first_difference(parse_srec(dir_->read(b + ".is.srec")).data, theirs.data), "");
     run_checked(srec_cat_, {b + ".srec", "-Motorola", "-o", b + ".sc.hex", "-Intel"});
     theirs = parse_ihex(dir_->read(b + ".sc.hex"));
@@ -500,34 +378,22 @@ std::string reversed_sections_ihex(const Image& image) {
     if (runs.empty() || runs.back().back().first + 1 != a) runs.emplace_back();
     runs.back().emplace_back(a, v);
   }
-  auto record = [](uint8_t type, uint16_t offset, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> b = {static_cast<uint8_t>(data.size()), static_cast<uint8_t>(offset >> 8),
-                              static_cast<uint8_t>(offset), type};
-    b.insert(b.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (uint8_t v : b) sum += v;
-    b.push_back(static_cast<uint8_t>(-sum));
-    std::string line = ":";
-    char pair[3];
-    for (uint8_t v : b) {
-      snprintf(pair, sizeof pair, "%02X", v);
-      line += pair;
-    }
-    return line + "\r\n";
+  auto record = [](unsigned type, unsigned offset, const std::vector<unsigned>& data) {
+    return record_text::ihex_record(type, offset, data) + "\r\n";
   };
   std::string text;
   for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
     size_t i = 0;
     while (i < run->size()) {
       uint32_t a = (*run)[i].first;
-      text += record(4, 0, {static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16)});
-      std::vector<uint8_t> data;
+      text += record(4, 0, {a >> 24 & 0xFF, a >> 16 & 0xFF});
+      std::vector<unsigned> data;
       uint32_t start = a;
       while (i < run->size() && ((*run)[i].first >> 16) == (a >> 16)) {
         data.push_back((*run)[i].second);
         ++i;
         if (data.size() == 32 || i == run->size() || ((*run)[i].first >> 16) != (a >> 16)) {
-          text += record(0, static_cast<uint16_t>(start), data);
+          text += record(0, start & 0xFFFF, data);
           start += static_cast<uint32_t>(data.size());
           data.clear();
         }
@@ -566,7 +432,7 @@ TEST_F(Interop, ReversedSectionsConvertAndSort) {
   bool first = true;
   for (const auto& l : lines_of(dir_->read("sorted.hex"))) {
     std::vector<uint8_t> b;
-    ASSERT_TRUE(l.size() > 9 && hex_bytes(l.substr(1), &b)) << l;
+    ASSERT_TRUE(l.size() > 9 && record_text::line_bytes(l, 1, false, &b)) << l;
     if (b[3] == 2) base = ((b[4] << 8) | b[5]) << 4;
     if (b[3] == 4) base = static_cast<uint32_t>((b[4] << 8) | b[5]) << 16;
     if (b[3] != 0) continue;

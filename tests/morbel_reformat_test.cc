@@ -33,8 +33,26 @@ class Reformat : public Morbel {
   }
 };
 
+// Twenty runs at address 0 among twenty at other addresses, in descending
+// order: more than a sort that keeps equal keys in order only for short
+// tables (as an insertion sort does) can reorder.
+Case many_equal_starts() {
+  std::string in, at_zero, others;
+  for (unsigned i = 0; i < 40; ++i) {
+    std::string run = i % 2 == 0 ? hex_run(0, 1, i) : hex_run((40 - i) * 0x10, 1, i);
+    in += run;
+    if (i % 2 == 0)
+      at_zero += run;
+    else
+      others = run + others;  // descending in the file, ascending in the output
+  }
+  return {"more than sixteen runs with equal starts keep file order", crlf(in),
+          at_zero + others + ":00000001FF\n", 0};
+}
+
 TEST_F(Reformat, SortsRunsAndRecutsRecords) {
   const Case cases[] = {
+      many_equal_starts(),
       {"contiguous short records join", crlf(hex_run(0, 8, 0) + hex_run(8, 8, 8) + ":00000001FF\n"),
        hex_run(0, 16, 0) + ":00000001FF\n", 0},
       {"a later run with lower addresses comes first",

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "record_text.h"
 #include "tool_runner.h"
 
 namespace morbel_test {
 
+using record_text::ihex_record;
+using record_text::srec_record;
 using testing_support::crlf;
 using testing_support::RunResult;
 using testing_support::sjis;
@@ -25,24 +28,5 @@ class Morbel : public ::testing::Test {
   }
   TempDir dir;
 };
-
-// Intel HEX record text with its checksum, for building inputs.
-inline std::string ihex_record(unsigned type, unsigned offset, const std::vector<unsigned>& data) {
-  std::vector<unsigned> b = {static_cast<unsigned>(data.size()), offset >> 8 & 0xFF, offset & 0xFF, type};
-  b.insert(b.end(), data.begin(), data.end());
-  unsigned sum = 0;
-  std::string s = ":";
-  static const char* digits = "0123456789ABCDEF";
-  auto hex = [&](unsigned v) {
-    s += digits[v >> 4 & 15];
-    s += digits[v & 15];
-  };
-  for (unsigned v : b) {
-    hex(v);
-    sum += v;
-  }
-  hex((0x100 - (sum & 0xFF)) & 0xFF);
-  return s;
-}
 
 }  // namespace morbel_test
