@@ -33,6 +33,7 @@ bool InFile::open(const std::string& path) {
 void InFile::open_memory(std::string_view bytes) {
   close();
   in_memory_ = true;
+  memory_.assign(bytes);
   capacity_ = bytes.size();
   buf_ = std::make_unique_for_overwrite<char[]>(capacity_ + PAD);
   if (!bytes.empty()) std::memcpy(buf_.get(), bytes.data(), bytes.size());
@@ -48,6 +49,7 @@ void InFile::close() {
   if (handle_ != NO_FILE) close_file(handle_);
   handle_ = NO_FILE;
   in_memory_ = false;
+  memory_.clear();
 }
 
 bool InFile::fill() {
@@ -123,6 +125,9 @@ bool InFile::seek(int64_t offset) {
   if (offset < 0) return false;
   if (in_memory_) {
     if (offset > static_cast<int64_t>(capacity_)) return false;
+    // Reading rewrites a CR LF in the buffer in place; a file reads its bytes
+    // again after a seek, memory takes them from its own copy.
+    if (!memory_.empty()) std::memcpy(buf_.get(), memory_.data(), memory_.size());
     pos_ = static_cast<size_t>(offset);
     stopped_ = false;
     return true;

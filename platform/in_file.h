@@ -124,6 +124,7 @@ class InFile {
 
   file_handle handle_ = NO_FILE;
   bool in_memory_ = false;   // buf_ holds the whole input
+  std::string memory_;       // the input's own bytes, for a seek
   std::unique_ptr<char[]> buf_;
   size_t capacity_ = 0;      // bytes a fill may read into buf_
   std::string line_;  // a line that could not be handed out in place

@@ -82,4 +82,31 @@ TEST(InFile, FoldersDoNotOpenAndBinaryPassesBytes) {
   EXPECT_EQ(in.read_block(buf, sizeof buf), 0u);
 }
 
+// Lines, positions and a second reading after a seek, as a file gives them.
+std::vector<std::string> read_twice(platform::InFile& in) {
+  std::vector<std::string> got;
+  int64_t second = -1;
+  for (std::string_view l; !(l = in.read_line(4)).empty();) {
+    got.emplace_back(l);
+    got.push_back(std::to_string(in.tell()));
+    if (second < 0) second = in.tell();
+  }
+  in.seek(0);  // every line again, CR LF and all
+  for (std::string_view l; !(l = in.read_line(99)).empty();) got.emplace_back(l);
+  in.seek(second < 0 ? 0 : second);
+  got.emplace_back(in.read_line(99));
+  return got;
+}
+
+TEST(InFile, MemoryReadsExactlyAsAFile) {
+  for (std::string bytes : {"ab\r\ncd\r\n", "abcdef\r\ng\rh\n\x1A" "zz\n", "x", "", "\r\r\n\n"}) {
+    TempDir dir;
+    dir.write("f", bytes);
+    platform::InFile file, memory;
+    ASSERT_TRUE(file.open(dir.file("f")));
+    memory.open_memory(bytes);
+    EXPECT_EQ(read_twice(file), read_twice(memory)) << bytes;
+  }
+}
+
 }  // namespace
