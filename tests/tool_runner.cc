@@ -47,8 +47,8 @@ std::string env_or_empty(const char* name) {
 // the same name, or program itself.
 std::vector<std::string> command_for(const std::string& program) {
   std::string launcher = env_or_empty("TESSVAR_LAUNCHER");
-  if (launcher.empty()) return {program};
   std::string name = program.substr(program.rfind('/') + 1);
+  if (launcher.empty() || (name != "morbel" && name != "quor")) return {program};  // peers stay
   return {launcher, env_or_empty("TESSVAR_PROGRAM_DIR") + "/" + name + ".exe"};
 }
 
