@@ -214,15 +214,17 @@ TEST_F(ReformatSplit, HalvesGiveWhatOnePassGives) {
 // positions are 64-bit. The file is sparse: a line of 2.1 GiB of NUL bytes
 // before the first record mark (ignored, as any lines before it), then two
 // runs in descending address order.
-TEST_F(Reformat, RunsBeyondTwoGiBIntoTheFile) {
-  const off_t start = off_t{0x86000000};
+// Positions past 4 GiB: the second pass seeks back to each run (on Windows
+// too, where a 32-bit position would wrap).
+TEST_F(Reformat, RunsBeyondFourGiBIntoTheFile) {
+  const off_t start = off_t{0x106000000};
   std::string records = crlf(std::string(1, '\n') + hex_run(0x20, 2, 0xA0) + hex_run(0, 2, 0xB0));
   int fd = open(dir.file("in").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   bool written = ftruncate(fd, start) == 0 &&
                  pwrite(fd, records.data(), records.size(), start) == static_cast<ssize_t>(records.size());
   close(fd);
-  if (!written) GTEST_SKIP() << "no room for a sparse 2 GiB file here";
+  if (!written) GTEST_SKIP() << "no room for a sparse 4 GiB file here";
   RunResult r = run({"in", "-F", "out.hex"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(dir.read("out.hex"), crlf(hex_run(0, 2, 0xB0) + hex_run(0x20, 2, 0xA0) + ":00000001FF\n"));

@@ -29,4 +29,4 @@ cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_TSAN=ON >/d
 cmake --build "$TSAN_BUILD" -j "$JOBS" --target morbel morbel_reformat_test
 # A report ends the tool with status 66, which the tests see as a failure.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:exitcode=66}
-ctest --test-dir "$TSAN_BUILD" -R '^(Reformat|ReformatSplit)\.' -E 'BeyondTwoGiB' --output-on-failure -j "$JOBS"
+ctest --test-dir "$TSAN_BUILD" -R '^(Reformat|ReformatSplit)\.' -E 'BeyondFourGiB' --output-on-failure -j "$JOBS"
