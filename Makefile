@@ -10,8 +10,15 @@ CMAKE_FLAGS ?=
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Configures once, and again (from a fresh cache, so that a flag left out is
+# gone too) whenever CMAKE_FLAGS differ from those the folder was made with.
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || \
+	    [ "$$(cat $(BUILD)/make-cmake-flags 2>/dev/null)" != "$(CMAKE_FLAGS)" ]; then \
+	  rm -f $(BUILD)/CMakeCache.txt; \
+	  cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) && \
+	  printf '%s' "$(CMAKE_FLAGS)" > $(BUILD)/make-cmake-flags; \
+	fi
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

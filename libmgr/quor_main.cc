@@ -95,6 +95,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::vector<std::string> args = platform::command_line(argc, argv);
   std::vector<char*> arg_pointers;
+  arg_pointers.reserve(args.size() + 1);
   for (std::string& a : args) arg_pointers.push_back(a.data());
   arg_pointers.push_back(nullptr);
   int status = libmgr::run(static_cast<int>(args.size()), arg_pointers.data());

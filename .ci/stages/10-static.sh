@@ -17,22 +17,14 @@ fi
 BUILD=${STATIC_BUILD:-build-static}
 cmake -S . -B "$BUILD" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
 
-# bugprone: real faults (use after move, wrong sizeof, signed char misuse,
-# suspicious string and memory calls, ...), less two style checks that only
-# fire on small constant products and on adjacent parameters of one type.
-# performance: needless copies and allocations in loops, less string '+' in
-# the link resolver, which runs at most 40 times. cert: the few rules not
-# already in bugprone that fit this code.
-checks='-*,bugprone-*,-bugprone-easily-swappable-parameters,-bugprone-implicit-widening-of-multiplication-result'
-checks+=',performance-*,-performance-inefficient-string-concatenation'
-checks+=',cert-err34-c,cert-str34-c,cert-oop54-cpp,cert-dcl58-cpp,cert-flp30-c,cert-msc50-cpp'
-
-sources=$(ls convert/*.cc libmgr/*.cc platform/*.cc | grep -v '_test\.cc$')
-echo "clang-tidy: $checks"
+# The checks are in .clang-tidy at the top of the tree.
+# The files of the system this runs on: the *_win32.cc files need windows.h.
+sources=$(ls convert/*.cc libmgr/*.cc platform/*.cc | grep -v '_test\.cc$' | grep -v '_win32\.cc$')
+echo "clang-tidy: the checks of .clang-tidy"
 # shellcheck disable=SC2086
 # Findings go to standard output; standard error only counts what the
 # headers' own code would have said, and is shown when the run fails.
-if ! clang-tidy -p "$BUILD" --quiet --checks="$checks" --warnings-as-errors='*' $sources 2>"$BUILD/clang-tidy.err"; then
+if ! clang-tidy -p "$BUILD" --quiet $sources 2>"$BUILD/clang-tidy.err"; then
   cat "$BUILD/clang-tidy.err" >&2
   exit 1
 fi
