@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -44,7 +45,8 @@ inline void quiet_console() {
   }
 }
 
-// A folder of this process's own, made once.
+// A folder of this process's own, made once and removed when the process
+// ends normally (a crash leaves it, with the files of the failing run).
 inline const std::string& work_dir() {
   static const std::string dir = [] {
     const char* base = std::getenv("TMPDIR");
@@ -52,10 +54,27 @@ inline const std::string& work_dir() {
     if (!mkdtemp(templ.data())) fail("no temporary folder");
     return templ;
   }();
+  static const bool removed_at_exit = [] {
+    return std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(work_dir(), ignored);
+    }) == 0;
+  }();
+  (void)removed_at_exit;
   return dir;
 }
 
 inline std::string path_of(const std::string& name) { return work_dir() + "/" + name; }
+
+// Files are slow next to memory, so only one input in FILE_RUN_EVERY runs on
+// them too. The choice is a hash of the input, not a counter, so that an
+// input found failing fails again when run alone.
+constexpr uint32_t FILE_RUN_EVERY = 32;
+inline bool on_files(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h % FILE_RUN_EVERY == 0;
+}
 
 inline std::string write_file(const std::string& name, const uint8_t* data, size_t size) {
   std::string path = path_of(name);

@@ -7,6 +7,9 @@
 //    back the old library byte for byte whenever the module written is one
 //    whole module: a start line, no other start line, nothing after its end
 //    line, and a first function line with a name to find it by.
+//  - On files (one input in FILE_RUN_EVERY) the append and the delete write
+//    the same bytes as on memory and leave no temporary file; the library
+//    offered as its own object, by another name, is refused.
 #include <string>
 
 #include "quor_session.h"
@@ -54,6 +57,37 @@ bool whole_module(const std::string& module) {
   return named;
 }
 
+// The append, the same object offered as the library by another name, and
+// the update's delete, all on files: each writes what it wrote on memory
+// (after, again) or refuses with the library untouched, and none leaves a
+// temporary file behind.
+void check_on_files(const std::string& object, int appended, const std::string& after,
+                    const std::string& again) {
+  using namespace fz;
+  const std::string& base = base_library();
+  std::string library = write_file("x.lib", base);
+  std::string object_path = write_file("x.obj", object);
+  libmgr::key_table& table = empty_table();
+  load_and_check(table, base);
+  check((libmgr::append_module(table, library, object_path) == 0) == (appended == 0),
+        "the append on files gave another result than on memory");
+  check_no_temporary();
+  check(read_file(library) == after, "the append on files wrote other bytes than on memory");
+  if (appended != 0) return;
+
+  std::string alias = path_of("x-alias.obj");
+  std::filesystem::remove(alias);
+  std::filesystem::create_hard_link(library, alias);
+  check(libmgr::append_module(empty_table(), library, alias) != 0, "the library was appended to itself");
+  check_no_temporary();
+  check(read_file(library) == after, "a refused append changed the library file");
+  std::filesystem::remove(alias);
+
+  check(libmgr::delete_object_module(library, object_path) == 0, "the update's delete on files failed");
+  check_no_temporary();
+  check(read_file(library) == again, "the update's delete on files wrote other bytes than on memory");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -66,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
   const std::string& base = base_library();
   const std::string object(reinterpret_cast<const char*>(data), size);
-  libmgr::key_table table;
+  libmgr::key_table& table = empty_table();
   check(load_and_check(table, base) == 0, "the base library does not load");
   std::set<std::string> taken = checked_key_table(table);
   bool clash = false;
@@ -74,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string after;
   int appended = append_text(table, base, object, &after);
   check((appended != 0) == clash, "append refused other than for a taken name");
-  if (appended != 0) return 0;
+  if (appended != 0) {
+    if (on_files(data, size)) check_on_files(object, appended, after, after);
+    return 0;
+  }
   check(after.compare(0, base.size(), base) == 0, "append changed the old library");
   check(load_and_check(table, after) == 0, "append wrote a library that does not load");
 
@@ -84,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(load_and_check(table, again) == 0, "delete wrote a library that does not load");
   if (whole_module(after.substr(base.size())))
     check(again == base, "append then delete did not give the library back");
+  if (on_files(data, size)) check_on_files(object, appended, after, again);
   return 0;
 }

@@ -2,7 +2,8 @@
 // (the first byte chooses which). On a library that loads, the delete writes
 // a library that loads again with no name it did not have, and that is the
 // old library's lines (as quor writes them back) less one contiguous block of
-// whole lines, or the library untouched.
+// whole lines, or the library untouched. On a file (one input in
+// FILE_RUN_EVERY) the delete writes the same bytes and leaves no temporary.
 #include <string>
 
 #include "quor_session.h"
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
   if (size == 0) return 0;
   const std::string before(reinterpret_cast<const char*>(data), size);
-  libmgr::key_table table;
+  libmgr::key_table& table = empty_table();
   if (load_and_check(table, before) != 0) return 0;  // quor stops before any option
   std::set<std::string> names_before = checked_key_table(table);
   std::vector<std::string> names = function_names(before);
@@ -24,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string after;
   delete_text(before, target, &after);
+  if (on_files(data, size)) {
+    std::string library = write_file("x.lib", before);
+    check(libmgr::delete_module(library, target) == 0, "the delete on a file failed");
+    check_no_temporary();
+    check(read_file(library) == after, "the delete on a file wrote other bytes than on memory");
+  }
   check(load_and_check(table, after) == 0, "delete wrote a library that does not load");
   for (const std::string& n : checked_key_table(table))
     check(names_before.count(n) == 1, "delete made a new name: " + n);

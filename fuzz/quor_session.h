@@ -1,10 +1,16 @@
 // Runs of quor's text work on memory inside one fuzzing process, and the
 // checks that every quor target makes: the key table is strictly sorted and
 // finds every name it took, and the names are those of the library's
-// function lines. Every run makes its own key table.
+// function lines. Every run starts from an empty key table.
+//
+// One input in FILE_RUN_EVERY also runs the whole operation on files, where
+// a file is the point: the file result must be the memory result, no
+// temporary file may be left behind, and an object that is the library by
+// another name is refused with the library untouched.
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +24,22 @@
 #include "show_library.h"
 
 namespace fz {
+
+// A key table made once and handed out emptied: making one builds all its
+// KEY_TABLE_MAX rows, which costs more than a whole run on a small library.
+// Each WHICH is a table of its own, for a target that needs two at once.
+template <int WHICH = 0>
+libmgr::key_table& empty_table() {
+  static libmgr::key_table table;
+  table.key_table_reset();
+  return table;
+}
+
+// No temporary file of a library writer is left in the work folder.
+inline void check_no_temporary() {
+  for (const std::string& n : folder_names())
+    check(n.rfind(".quor-", 0) != 0, "temporary file left behind: " + n);
+}
 
 // The lines of a text file as quor reads them: the text ends at a 0x1A, CR
 // bytes are dropped, lines end after LF (a last line may have none).
