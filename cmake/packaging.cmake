@@ -36,9 +36,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # Dependencies come from dpkg-shlibdeps when it is there (libc6, libstdc++6,
-# libgcc-s1); otherwise they are stated.
+# libgcc-s1; none for statically linked Release programs); otherwise they are
+# stated.
 find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS_EXECUTABLE)
+if(PROGRAMS_LINKED_STATICALLY)
+  # Nothing to depend on.
+elseif(DPKG_SHLIBDEPS_EXECUTABLE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
