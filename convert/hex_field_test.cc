@@ -8,7 +8,7 @@ namespace convert {
 namespace {
 
 TEST(HexField, ReadsAsFormattedInputWould) {
-  struct Case {
+  struct scan_case {
     const char* text;
     bool ok;
     uint32_t value;

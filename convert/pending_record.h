@@ -45,9 +45,9 @@ inline void replace_full_record(pending_record& p, uint32_t address, const uint8
 // writer gives flush() (write the pending record), make_room(address) (its
 // window checks, then either the pending record takes the byte or a record
 // is started) and write_whole(address, data) (a record of 16 bytes at once).
-template <class Flush, class MakeRoom, class WriteWhole>
-void put_run(pending_record& p, uint32_t address, const uint8_t* data, size_t n, Flush flush,
-             MakeRoom make_room, WriteWhole write_whole) {
+template <class flush_fn, class make_room_fn, class write_whole_fn>
+void put_run(pending_record& p, uint32_t address, const uint8_t* data, size_t n, flush_fn flush,
+             make_room_fn make_room, write_whole_fn write_whole) {
   while (n > 0) {
     // A full pending record is the first thing the next byte would write.
     if (p.count == RECORD_BYTES) flush();

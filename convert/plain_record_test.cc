@@ -12,7 +12,7 @@ const std::string DATA_TEXT = "00112233445566778899AABBCCDDEEFF";
 // Only a whole plain record of 16 bytes is taken; everything else is left to
 // the general reading of lines. The buffer is padded as the input's is.
 TEST(PlainRecord, TakesOnlyWholePlainRecords) {
-  struct Case {
+  struct line_case {
     std::string line;
     format_kind form;  // FMT_NONE: not taken
     size_t length;

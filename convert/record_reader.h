@@ -67,6 +67,7 @@ class record_reader {
  public:
   // form: the form of every line (FIXED), or the form already detected
   // (DETECTED, FMT_NONE when not yet); PER_LINE needs none.
+  // cppcheck-suppress uninitMemberVar ; bytes_ is scratch for one record, filled before it is read
   explicit record_reader(platform::InFile& in, format_kind form = FMT_NONE)
       : in_(in), form_(form) {}
 
@@ -78,19 +79,22 @@ class record_reader {
       form = buffered.empty() ? FMT_NONE : buffered[0] == ':' ? FMT_IHEX : FMT_SREC;
     if (form != FMT_NONE && take_plain(form, buffered, POLICY.wants_data, &plain_)) {
       in_.skip(plain_.length);
-      line_ = std::string_view(buffered.data(), plain_.length);
+      if constexpr (POLICY.marks == mark_rule::PER_LINE)
+        line_ = std::string_view(buffered.data(), plain_.length);
       r->form = form;
       r->type = record_type::DATA;
       r->address = plain_.address + (form == FMT_IHEX ? base_ : 0);
       r->count = RECORD_BYTES;
-      r->data = plain_.data;
+      if constexpr (POLICY.wants_data) r->data = plain_.data;
       return line_kind::RECORD;
     }
     return next_general(r);
   }
 
-  // The line read last, line end included: as read, or for a whole record
-  // taken in place, its bytes as they stand in the input (CR and all).
+  // The line read last that was no whole record taken in place, line end
+  // included, as read. Where each line's own mark counts (PER_LINE), whole
+  // records too, as their bytes stand in the input (CR and all); elsewhere
+  // they are data records, which no mode shows.
   std::string_view line() const { return line_; }
   // The form detected (DETECTED) or given (FIXED).
   format_kind form() const { return form_; }

@@ -5,6 +5,7 @@ namespace convert {
 scan_result scan_runs(record_reader<SCAN_POLICY>& reader, scan_state& st, int64_t limit, bool until_form,
                       run_table& runs) {
   record rec;
+  bool base_known = st.base_known;  // here, not behind a reference the table's writes may alias
   while (!(until_form && reader.form() != FMT_NONE)) {
     const int64_t position = reader.position();
     if (position >= limit) break;
@@ -15,12 +16,12 @@ scan_result scan_runs(record_reader<SCAN_POLICY>& reader, scan_state& st, int64_
       st.refused = reader.line();
       return scan_result::REFUSED;
     }
-    if (rec.type == record_type::SEGMENT_BASE || rec.type == record_type::LINEAR_BASE) {
-      st.base_known = true;
-    } else if (rec.type == record_type::DATA) {
-      bool relative = rec.form == FMT_IHEX && !st.base_known;
+    if (rec.type == record_type::DATA) {
+      bool relative = rec.form == FMT_IHEX && !base_known;
       if (!runs.add(position, rec.address, static_cast<int64_t>(rec.count), relative))
         return scan_result::FULL;
+    } else if (rec.type == record_type::SEGMENT_BASE || rec.type == record_type::LINEAR_BASE) {
+      base_known = st.base_known = true;
     }
   }
   return scan_result::DONE;

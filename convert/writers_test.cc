@@ -13,10 +13,10 @@
 namespace convert {
 namespace {
 
-using Bytes = std::vector<std::pair<uint32_t, uint8_t>>;
-using Lines = std::vector<std::string>;
+using byte_list = std::vector<std::pair<uint32_t, uint8_t>>;
+using line_list = std::vector<std::string>;
 
-std::string joined(const Lines& lines) {
+std::string joined(const line_list& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
@@ -24,7 +24,7 @@ std::string joined(const Lines& lines) {
 
 // Hands bytes to a new writer of form f in pieces of the given sizes (all
 // single bytes when pieces is empty), then finishes it; the output.
-std::string write_pieces(format_kind f, const Bytes& bytes, const std::vector<size_t>& pieces) {
+std::string write_pieces(format_kind f, const byte_list& bytes, const std::vector<size_t>& pieces) {
   std::string text;
   platform::OutFile out;
   out.attach_memory(&text);
@@ -43,7 +43,7 @@ std::string write_pieces(format_kind f, const Bytes& bytes, const std::vector<si
 
 // The output for bytes given one by one, or (in_runs) with consecutive
 // addresses handed over as one run.
-std::string write_records(format_kind f, const Bytes& bytes, bool in_runs = false) {
+std::string write_records(format_kind f, const byte_list& bytes, bool in_runs = false) {
   std::vector<size_t> pieces;
   for (size_t i = 0; in_runs && i < bytes.size();) {
     size_t n = 1;
@@ -54,20 +54,20 @@ std::string write_records(format_kind f, const Bytes& bytes, bool in_runs = fals
   return write_pieces(f, bytes, pieces);
 }
 
-Bytes run_from(uint32_t address, int n, uint8_t first = 0) {
-  Bytes b;
+byte_list run_from(uint32_t address, int n, uint8_t first = 0) {
+  byte_list b;
   for (int i = 0; i < n; ++i) b.push_back({address + i, static_cast<uint8_t>(first + i)});
   return b;
 }
 
-struct Case {
+struct writer_case {
   const char* what;
-  Bytes bytes;
-  Lines want;
+  byte_list bytes;
+  line_list want;
 };
 
 TEST(IhexWriter, RecordsWindowsAndChecksums) {
-  const Case cases[] = {
+  const writer_case cases[] = {
       {"two bytes", {{0x100, 1}, {0x101, 2}}, {":020100000102FA", ":00000001FF"}},
       {"17 bytes make 16 + 1",
        run_from(0, 17),
@@ -102,7 +102,7 @@ TEST(IhexWriter, RecordsWindowsAndChecksums) {
 }
 
 TEST(SrecWriter, RecordsTypesAndChecksums) {
-  const Case cases[] = {
+  const writer_case cases[] = {
       {"two bytes", {{0x100, 1}, {0x101, 2}}, {"S10501000102F6", "S9030000FC"}},
       {"17 bytes make 16 + 1",
        run_from(0, 17),
@@ -138,7 +138,7 @@ TEST(SrecWriter, RecordsTypesAndChecksums) {
 // across windows and record boundaries from any starting offset.
 TEST(Writers, RunsMatchByteByByte) {
   for (uint32_t start : {0x0u, 0x7u, 0xFFF3u, 0xFFFFF9u, 0xFFFFFFF0u}) {
-    Bytes b = run_from(start, 200, 0x30);
+    byte_list b = run_from(start, 200, 0x30);
     for (format_kind f : {FMT_IHEX, FMT_SREC})
       EXPECT_EQ(write_records(f, b, true), write_records(f, b)) << std::hex << start;
   }
@@ -147,7 +147,7 @@ TEST(Writers, RunsMatchByteByByte) {
 // Runs handed over in uneven pieces, starting mid-record and crossing a
 // window, give the same records as single bytes.
 TEST(Writers, UnevenPiecesMatchByteByByte) {
-  const Bytes bytes = run_from(0xFF80, 300, 7);
+  const byte_list bytes = run_from(0xFF80, 300, 7);
   for (format_kind f : {FMT_IHEX, FMT_SREC})
     EXPECT_EQ(write_pieces(f, bytes, {5, 100, 3, 40, 17, 135}), write_records(f, bytes));
 }

@@ -24,15 +24,15 @@ inline std::string hex_pair(unsigned v) {
 // mark, then the bytes (count first) and their checksum: the two's
 // complement of their sum for Intel HEX, the ones' complement for S-records.
 // No line end.
-template <class Bytes>
-std::string ihex_line(const Bytes& bytes) {
+template <class byte_list>
+std::string ihex_line(const byte_list& bytes) {
   std::string s = ":";
   unsigned sum = 0;
   for (unsigned v : bytes) s += hex_pair(v), sum += v;
   return s + hex_pair((0x100 - (sum & 0xFF)) & 0xFF);
 }
-template <class Bytes>
-std::string srec_line(unsigned type, const Bytes& bytes) {
+template <class byte_list>
+std::string srec_line(unsigned type, const byte_list& bytes) {
   std::string s = {'S', static_cast<char>('0' + type)};  // type: one digit
   unsigned sum = 0;
   for (unsigned v : bytes) s += hex_pair(v), sum += v;
