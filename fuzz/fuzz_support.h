@@ -70,11 +70,12 @@ inline std::string path_of(const std::string& name) { return work_dir() + "/" + 
 // them too. The choice is a hash of the input, not a counter, so that an
 // input found failing fails again when run alone.
 constexpr uint32_t FILE_RUN_EVERY = 32;
-inline bool on_files(const uint8_t* data, size_t size) {
+inline uint32_t input_hash(const uint8_t* data, size_t size) {
   uint32_t h = 2166136261u;  // FNV-1a
   for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-  return h % FILE_RUN_EVERY == 0;
+  return h;
 }
+inline bool on_files(const uint8_t* data, size_t size) { return input_hash(data, size) % FILE_RUN_EVERY == 0; }
 
 inline std::string write_file(const std::string& name, const uint8_t* data, size_t size) {
   std::string path = path_of(name);

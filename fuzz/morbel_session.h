@@ -1,7 +1,8 @@
 // Runs of morbel's modes inside one fuzzing process, on memory: the input is
 // read from the fuzz bytes as a file holding them would be, the output is
 // collected in a string. Each run makes its own writers, so nothing carries
-// over from one run to the next.
+// over from one run to the next. One input in FILE_RUN_EVERY also runs on
+// files (run_mode).
 #pragma once
 
 #include <cstdint>
@@ -27,26 +28,47 @@ struct Converted {
   std::string out;
 };
 
+// Runs mode(input, output) on memory. With files, the mode runs a second
+// time, from a file holding the input to an output file, where the file
+// reading and writing are the point: it must give the same result and, when
+// it succeeds, the same bytes.
+template <class Mode>
+Converted run_mode(const std::string& input, bool files, Mode mode) {
+  Converted c{0, ""};
+  {
+    convert::mode_output output(&c.out);
+    c.result = mode(convert::mode_input::memory(input), output);
+  }
+  if (files) {
+    std::string out_path = path_of("out");
+    int r;
+    {
+      convert::mode_output output{convert::out_name(out_path)};
+      r = mode(convert::mode_input(write_file("in", input)), output);
+    }
+    check(r == c.result, "the mode on files gave another result than on memory");
+    if (r == 0) check(read_file(out_path) == c.out, "the mode on files wrote other bytes than on memory");
+  }
+  return c;
+}
+
 inline Converted convert_bytes(format_kind from, format_kind to, const std::string& input,
-                               uint32_t fill = 0xFF) {
-  Converted c{0, ""};
-  convert::mode_output output(&c.out);
-  c.result = convert::convert_format(from, to, fill, convert::mode_input::memory(input), output);
-  return c;
+                               uint32_t fill = 0xFF, bool files = false) {
+  return run_mode(input, files, [&](const convert::mode_input& in, convert::mode_output& out) {
+    return convert::convert_format(from, to, fill, in, out);
+  });
 }
 
-inline Converted shift_bytes(const std::string& input, uint32_t offset) {
-  Converted c{0, ""};
-  convert::mode_output output(&c.out);
-  c.result = convert::shift_addresses(convert::mode_input::memory(input), offset, output);
-  return c;
+inline Converted shift_bytes(const std::string& input, uint32_t offset, bool files = false) {
+  return run_mode(input, files, [&](const convert::mode_input& in, convert::mode_output& out) {
+    return convert::shift_addresses(in, offset, out);
+  });
 }
 
-inline Converted shape_bytes(const std::string& input) {
-  Converted c{0, ""};
-  convert::mode_output output(&c.out);
-  c.result = convert::reformat_records(convert::mode_input::memory(input), output);
-  return c;
+inline Converted shape_bytes(const std::string& input, bool files = false) {
+  return run_mode(input, files, [&](const convert::mode_input& in, convert::mode_output& out) {
+    return convert::reformat_records(in, out);
+  });
 }
 
 }  // namespace fz

@@ -3,7 +3,8 @@
 // The output must hold exactly the bytes of the input, each at its own
 // address (compared as address/byte multisets), in well-formed records; when
 // no address repeats or wraps past 0xFFFFFFFF they come out in ascending
-// order. Shaping the output again keeps the same multiset.
+// order. Shaping the output again keeps the same multiset. On files (one
+// input in FILE_RUN_EVERY) shaping writes what it writes on memory.
 #include <algorithm>
 
 #include "morbel_session.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     input.assign(reinterpret_cast<const char*>(data), size);
   }
-  Converted first = shape_bytes(input);
+  Converted first = shape_bytes(input, on_files(data, size));
   if (built) check(first.result == 0 || b.run_starts > RUN_TABLE_ROWS, "a well-formed input was refused");
   if (first.result != 0) {
     check(first.out.empty(), "a refused input left output behind");

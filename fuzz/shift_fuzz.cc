@@ -2,7 +2,8 @@
 // the input (a well-formed file built from the bytes when the fifth is 0).
 // A shift by the offset must write the very bytes that a shift by 0 writes,
 // each moved by the offset; for a built input those are exactly its data.
-// Refusals do not depend on the offset.
+// Refusals do not depend on the offset. On files (one input in
+// FILE_RUN_EVERY) the shift writes what it writes on memory.
 #include <algorithm>
 
 #include "morbel_session.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     input.assign(reinterpret_cast<const char*>(data + 4), size - 4);
   }
-  Converted moved = shift_bytes(input, offset);
+  Converted moved = shift_bytes(input, offset, on_files(data, size));
   Converted plain = shift_bytes(input, 0);
   check(moved.result == plain.result, "the offset changed whether the input is refused");
   if (built) check(moved.result == 0, "a well-formed input was refused");

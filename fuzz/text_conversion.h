@@ -7,7 +7,9 @@
 //  - the binary image is refused exactly when the addresses do not ascend,
 //    and otherwise holds every byte at its address and the fill elsewhere;
 //  - binary back to text keeps every byte of the image (the HEX to binary to
-//    HEX round trip keeps the data).
+//    HEX round trip keeps the data);
+//  - on files (one input in FILE_RUN_EVERY) every leg gives what it gives
+//    on memory.
 #pragma once
 
 #include <string>
@@ -17,11 +19,17 @@
 namespace fz {
 
 // Binary images beyond this are not written: a gap up to 4 GiB is legal.
+// A large image costs a run many times over (it is written, converted back
+// and read whole), so images beyond SMALL_IMAGE are made only on the inputs
+// that also run on files; those still cross the 256 KiB blocks in which a
+// binary image is read.
 constexpr uint64_t MAX_IMAGE = 1u << 20;
+constexpr uint64_t SMALL_IMAGE = 1u << 16;
 
 inline void check_text_conversion(const uint8_t* data, size_t size, format_kind form) {
   const format_kind other = form == FMT_IHEX ? FMT_SREC : FMT_IHEX;
   const bool built = size > 0 && data[0] == 0;
+  const bool files = on_files(data, size);
   Built b;
   std::string input;
   if (built) {
@@ -31,7 +39,7 @@ inline void check_text_conversion(const uint8_t* data, size_t size, format_kind 
     input.assign(reinterpret_cast<const char*>(data), size);
   }
 
-  Converted text = convert_bytes(form, other, input);
+  Converted text = convert_bytes(form, other, input, 0xFF, files);
   if (built) check(text.result == 0, "a well-formed input was refused");
   if (text.result != 0) return;  // a refusal; the binary leg refuses at the same line
   Pairs pairs = parse_or_fail(text.out, "text output");
@@ -43,23 +51,23 @@ inline void check_text_conversion(const uint8_t* data, size_t size, format_kind 
     if (i > 0 && pairs[i].first <= pairs[i - 1].first) ascending = false;
     if (pairs[i].first + uint64_t{1} > image) image = pairs[i].first + uint64_t{1};
   }
-  if (image > MAX_IMAGE) return;
+  if (image > (files ? MAX_IMAGE : SMALL_IMAGE)) return;
 
   const uint8_t fill = built ? data[size - 1] : 0xA5;
-  Converted bin = convert_bytes(form, FMT_BINARY, input, fill);
+  Converted bin = convert_bytes(form, FMT_BINARY, input, fill, files);
   check((bin.result == 0) == ascending, "binary image refusal does not match the address order");
   if (bin.result != 0) return;
   std::string expected(static_cast<size_t>(image), static_cast<char>(fill));
   for (const auto& [address, value] : pairs) expected[address] = static_cast<char>(value);
   check(bin.out == expected, "binary image differs from the data");
 
-  Converted back = convert_bytes(FMT_BINARY, form, bin.out);
+  // The text from binary is read back by the tool, not by the strict reader
+  // (convert_binary_fuzz checks that text strictly): reading a whole image
+  // line by line here would cost more than the rest of the run.
+  Converted back = convert_bytes(FMT_BINARY, form, bin.out, 0xFF, files);
   check(back.result == 0, "binary image did not convert back");
-  Pairs again = parse_or_fail(back.out, "text from binary");
-  check(again.size() == expected.size(), "text from binary lost bytes");
-  for (size_t i = 0; i < again.size(); ++i)
-    check(again[i].first == i && again[i].second == static_cast<uint8_t>(expected[i]),
-          "text from binary moved or changed a byte");
+  Converted again = convert_bytes(form, FMT_BINARY, back.out);
+  check(again.result == 0 && again.out == bin.out, "text from binary moved, changed or lost a byte");
 }
 
 }  // namespace fz
