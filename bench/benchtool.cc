@@ -6,8 +6,10 @@
 //       DIR/image.hex (the same image as Intel HEX, 16-byte records, a type 04
 //       record for every 64 KiB window), DIR/image.s37 (S0 header, S3 records
 //       of 16 bytes, S7 end), DIR/shuffled.hex (image.hex cut into about 150
-//       runs written in shuffled order) and DIR/sparse.hex (a few blocks
-//       scattered over 16 MiB, the first at address 0). Deterministic.
+//       runs written in shuffled order), DIR/sparse.hex (a few blocks
+//       scattered over 16 MiB, the first at address 0) and DIR/small.hex (the
+//       first 30 KiB of the image as Intel HEX, the size of a typical build
+//       step's image, where start-up is most of a run). Deterministic.
 //
 //   benchtool check EXPECT FORMAT FILE [--ascending] [--base ADDR]
 //       EXPECT is image:BYTES, image:BYTES+SHIFT (hexadecimal shift) or sparse.
@@ -21,9 +23,12 @@
 //       demands data records in ascending, non-overlapping address order.
 //       Prints "ok" or "BAD: reason"; exit status 0 or 1.
 //
-//   benchtool run ERRLOG -- PROGRAM ARGS...
-//       Runs the program with standard output to /dev/null and standard error
-//       appended to ERRLOG; prints "WALL_SECONDS MAXRSS_KIB EXIT_STATUS".
+//   benchtool run ERRLOG [--times N] -- PROGRAM ARGS...
+//       Runs the program (N times, default 1) with standard output to
+//       /dev/null and standard error appended to ERRLOG; prints
+//       "WALL_SECONDS MAXRSS_KIB EXIT_STATUS" for every run. A file named
+//       by the environment variable BENCH_REMOVE is removed before each run,
+//       untimed.
 //
 //   benchtool report RESULTS
 //       Reads the lines run.sh collected and prints the table.
@@ -87,6 +92,9 @@ std::vector<Range> sparse_blocks() {
 const char kHex[] = "0123456789ABCDEF";
 
 // ----------------------------------------------------------------- gen ----
+
+// The image of the small-file job: a typical build step's image, 30 KiB.
+constexpr uint64_t kSmallBytes = 30 * 1024;
 
 class Writer {
  public:
@@ -251,6 +259,10 @@ void gen(const std::string& dir, uint64_t mb) {
   {
     Writer w(dir + "/sparse.hex");
     write_ihex_ranges(w, sparse_blocks());
+  }
+  {
+    Writer w(dir + "/small.hex");
+    write_ihex_ranges(w, {{0, std::min<uint64_t>(size, kSmallBytes)}});
   }
 }
 
@@ -569,10 +581,11 @@ int check(int argc, char** argv) {
 
 // ----------------------------------------------------------------- run ----
 
-int run(int argc, char** argv) {
-  if (argc < 3 || std::strcmp(argv[1], "--") != 0) return 2;
-  const char* errlog = argv[0];
-  char** cmd = argv + 2;
+int run_once(const char* errlog, char** cmd) {
+  // Removed untimed: replacing an existing file waits for the previous run's
+  // data to reach the disk (ext4 writes a truncated file back on close),
+  // which would time the disk, not the program.
+  if (const char* remove = std::getenv("BENCH_REMOVE")) ::unlink(remove);
   timespec t0, t1;
   clock_gettime(CLOCK_MONOTONIC, &t0);
   pid_t pid = fork();
@@ -596,7 +609,21 @@ int run(int argc, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &t1);
   double wall = static_cast<double>(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
   int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.4f %ld %d\n", wall, ru.ru_maxrss, rc);
+  std::printf("%.6f %ld %d\n", wall, ru.ru_maxrss, rc);
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  if (argc < 3) return 2;
+  long times = 1;
+  int at = 1;
+  if (std::strcmp(argv[at], "--times") == 0 && argc > at + 2) {
+    times = std::atol(argv[at + 1]);
+    at += 2;
+  }
+  if (times < 1 || std::strcmp(argv[at], "--") != 0 || at + 1 >= argc) return 2;
+  for (long i = 0; i < times; ++i)
+    if (run_once(argv[0], argv + at + 1) != 0) return 2;
   return 0;
 }
 
@@ -632,7 +659,9 @@ std::vector<std::string> split_tabs(const std::string& s) {
 //   R job tool wall rss_kib rc     one timed run
 //   C job tool text                data check ("ok" or "BAD: ...")
 //   B job tool bytes               size of the output (for cp: of the file copied)
-//   T job min_speedup              the speed target of a job (default 5)
+//   T job min_speedup max_floor    a job's targets (default 15 and 1.5)
+// The floor of a job is cp (copying the larger of input and output) or, for
+// the small file, true (starting a program that does nothing).
 int report(const char* path) {
   FILE* f = std::fopen(path, "r");
   if (!f) {
@@ -642,7 +671,7 @@ int report(const char* path) {
   std::vector<std::string> jobs;
   std::map<std::string, std::vector<std::string>> tools;
   std::map<std::pair<std::string, std::string>, Cell> cells;
-  std::map<std::string, double> speed_target;
+  std::map<std::string, std::pair<double, double>> job_target;
   char buf[4096];
   while (std::fgets(buf, sizeof buf, f)) {
     std::string s(buf);
@@ -650,7 +679,7 @@ int report(const char* path) {
     auto fl = split_tabs(s);
     if (fl.size() < 3) continue;
     if (fl[0] == "T") {
-      speed_target[fl[1]] = std::atof(fl[2].c_str());
+      if (fl.size() >= 4) job_target[fl[1]] = {std::atof(fl[2].c_str()), std::atof(fl[3].c_str())};
       continue;
     }
     if (fl.size() < 4) continue;
@@ -673,66 +702,101 @@ int report(const char* path) {
   std::fclose(f);
 
   const long kRssTarget = 8 * 1024;
-  const double kFloorTarget = 3.0;
+  auto is_floor = [](const std::string& tool) { return tool == "cp" || tool == "true"; };
+  struct summary_row {
+    std::string job;
+    double morbel = 0, floor = 0, objcopy = 0;
+    std::string floor_tool, met;
+  };
+  std::vector<summary_row> summary;
   std::printf("%-8s %-9s %4s %9s %9s %9s %10s %9s  %-10s %s\n", "job", "tool", "runs", "out MB",
               "median s", "peak MiB", "best/this", "x floor", "data", "targets (morbel)");
   std::printf("%s\n", std::string(110, '-').c_str());
   for (const std::string& job : jobs) {
     double best_peer = 0, floor = 0;
+    summary_row row;
+    row.job = job;
     for (const std::string& tool : tools[job]) {
       const Cell& c = cells[{job, tool}];
       double m = median(c.wall);
-      if (tool == "cp")
+      if (is_floor(tool)) {
         floor = m;
-      else if (tool != "morbel" && c.rc == 0 && c.data == "ok" && m > 0 &&
-               (best_peer == 0 || m < best_peer))
+        row.floor = m;
+        row.floor_tool = tool;
+      } else if (tool != "morbel" && c.rc == 0 && c.data == "ok" && m > 0 &&
+                 (best_peer == 0 || m < best_peer)) {
         best_peer = m;
+      }
+      if (tool == "objcopy" && c.rc == 0 && c.data == "ok") row.objcopy = m;
     }
-    double target = speed_target.count(job) ? speed_target[job] : 5.0;
+    auto [speed_target, floor_target] =
+        job_target.count(job) ? job_target[job] : std::pair<double, double>{15.0, 1.5};
     for (const std::string& tool : tools[job]) {
       const Cell& c = cells[{job, tool}];
       double m = median(c.wall);
-      std::string data = tool == "cp" ? "-" : c.rc != 0 ? "exit " + std::to_string(c.rc) : c.data;
-      bool good = tool == "cp" || (c.rc == 0 && c.data == "ok");
+      std::string data = is_floor(tool) ? "-" : c.rc != 0 ? "exit " + std::to_string(c.rc) : c.data;
+      bool good = is_floor(tool) || (c.rc == 0 && c.data == "ok");
       char speed[32] = "-", vs_floor[32] = "-";
-      if (best_peer > 0 && m > 0 && tool != "cp")
+      if (best_peer > 0 && m > 0 && !is_floor(tool))
         std::snprintf(speed, sizeof speed, "%.2f", best_peer / m);
-      if (floor > 0 && tool != "cp") std::snprintf(vs_floor, sizeof vs_floor, "%.1f", m / floor);
+      if (floor > 0 && !is_floor(tool)) std::snprintf(vs_floor, sizeof vs_floor, "%.2f", m / floor);
       std::string targets;
       if (tool == "morbel") {
         std::vector<std::string> miss;
+        char t[64];
         if (!good) miss.push_back("data");
-        if (best_peer <= 0)
+        if (best_peer <= 0) {
           miss.push_back("speed(no peer)");
-        else if (best_peer / m < target) {
-          char t[64];
-          std::snprintf(t, sizeof t, "speed(<%gx)", target);
+        } else if (best_peer / m < speed_target) {
+          std::snprintf(t, sizeof t, "speed(<%gx)", speed_target);
           miss.push_back(t);
         }
-        if (floor <= 0 || m / floor > kFloorTarget) miss.push_back("floor(>3x)");
+        if (floor <= 0 || m / floor > floor_target) {
+          std::snprintf(t, sizeof t, "floor(>%gx)", floor_target);
+          miss.push_back(t);
+        }
         if (c.rss_kib > kRssTarget) miss.push_back("rss(>8MiB)");
-        if (miss.empty())
+        if (miss.empty()) {
           targets = "met";
-        else {
+        } else {
           targets = "MISS";
           for (auto& x : miss) targets += " " + x;
         }
+        row.morbel = m;
+        row.met = targets;
       }
       if (data.size() > 60) data = data.substr(0, 60) + "...";
-      std::printf("%-8s %-9s %4zu %9.1f %9.3f %9.1f %10s %9s  %-10s %s\n", job.c_str(),
+      std::printf("%-8s %-9s %4zu %9.1f %9.4f %9.1f %10s %9s  %-10s %s\n", job.c_str(),
                   tool.c_str(), c.wall.size(), c.bytes / 1e6, m,
-                  tool == "cp" ? 0.0 : c.rss_kib / 1024.0, speed, vs_floor, data.c_str(),
+                  is_floor(tool) ? 0.0 : c.rss_kib / 1024.0, speed, vs_floor, data.c_str(),
                   targets.c_str());
     }
+    if (row.morbel > 0) summary.push_back(row);
   }
   std::printf("%s\n", std::string(110, '-').c_str());
   std::printf(
       "best/this: median of the fastest peer with correct output divided by this tool's (>1 is "
       "faster);\n"
-      "x floor: this tool's median over the median of cp copying the larger of input and output;\n"
-      "peak MiB: the largest maximum resident set over the runs. Targets for morbel: best/this >= "
-      "5\n"
-      "(>= 1 for sparse), x floor <= 3, peak <= 8 MiB, correct data.\n");
+      "x floor: this tool's median over the floor's: cp copying the larger of input and output, or\n"
+      "for the small file true (a program that does nothing); peak MiB: the largest maximum\n"
+      "resident set over the runs. Targets for morbel: best/this >= 15 (>= 1 for sparse and small),\n"
+      "x floor <= 1.5 (<= 2 for the two-pass F, <= 1.3 for small), peak <= 8 MiB, correct data.\n");
+  // The same figures as a Markdown table, for the README.
+  std::printf("\n| job | objcopy s | morbel s | x objcopy | floor s | morbel / floor | targets |\n"
+              "|---|---:|---:|---:|---:|---:|---|\n");
+  for (const summary_row& r : summary) {
+    char oc[32] = "-", xo[32] = "-", fl[48] = "-", xf[32] = "-";
+    if (r.objcopy > 0) {
+      std::snprintf(oc, sizeof oc, "%.4f", r.objcopy);
+      std::snprintf(xo, sizeof xo, "%.1f", r.objcopy / r.morbel);
+    }
+    if (r.floor > 0) {
+      std::snprintf(fl, sizeof fl, "%.4f (%s)", r.floor, r.floor_tool.c_str());
+      std::snprintf(xf, sizeof xf, "%.2f", r.morbel / r.floor);
+    }
+    std::printf("| %s | %s | %.4f | %s | %s | %s | %s |\n", r.job.c_str(), oc, r.morbel, xo, fl,
+                xf, r.met.c_str());
+  }
   return 0;
 }
 
@@ -749,6 +813,6 @@ int main(int argc, char** argv) {
   if (cmd == "report" && argc == 3) return report(argv[2]);
   std::fprintf(stderr,
                "usage: benchtool gen DIR MB | check EXPECT FORMAT FILE [--ascending] [--base A] |\n"
-               "       run ERRLOG -- PROGRAM ARGS... | report RESULTS\n");
+               "       run ERRLOG [--times N] -- PROGRAM ARGS... | report RESULTS\n");
   return 2;
 }

@@ -2,12 +2,13 @@
 # Speed and memory of morbel against GNU objcopy and SRecord's srec_cat.
 #
 # Makes its inputs (deterministic), times every job with morbel, each peer
-# and cp (the I/O floor) in interleaved rounds, checks every output as an
-# address->byte map and prints one table. It asserts no time: exit status 0
-# unless the harness itself cannot run.
+# and its floor (cp of the larger of input and output; for the small file,
+# true: starting a program that does nothing) in interleaved rounds, checks
+# every output as an address->byte map and prints one table. It asserts no
+# time: exit status 0 unless the harness itself cannot run.
 #
 # Environment (all optional):
-#   BUILD       CMake build folder holding convert/morbel (default: build);
+#   BUILD       CMake build folder holding morbel (default: build);
 #               configured (Release) and built when needed
 #   MORBEL      a morbel binary to use instead (nothing is built then)
 #   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
@@ -15,7 +16,7 @@
 #   BENCH_RUNS  timed rounds (default 5, or 1 from 512 MiB up); a peer more
 #               than twice as slow as the other in round 1 is timed once
 #   BENCH_DIR   where inputs and outputs go (default bench/out)
-#   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse)
+#   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse small)
 #   BENCH_TOOLS tools to run (default: morbel objcopy srec_cat)
 set -eu
 
@@ -26,7 +27,10 @@ case $BUILD in /*) build=$BUILD ;; *) build=$root/$BUILD ;; esac
 mb=${BENCH_MB:-64}
 if [ "$mb" -ge 512 ]; then runs=${BENCH_RUNS:-1}; else runs=${BENCH_RUNS:-5}; fi
 dir=${BENCH_DIR:-$here/out}
-jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse"}
+jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse small"}
+# Runs of every tool a round on the small file: a run takes about a
+# millisecond, so it takes many for a steady median.
+small_reps=40
 tools=${BENCH_TOOLS:-"morbel objcopy srec_cat"}
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
@@ -47,7 +51,7 @@ build_type=
 if [ -n "${MORBEL:-}" ]; then
   morbel=$MORBEL
 else
-  morbel=$build/convert/morbel
+  morbel=$build/morbel
   {
     make -C "$root" --no-print-directory BUILD="$build" configure &&
       cmake --build "$build" --target morbel -j 2
@@ -108,15 +112,17 @@ job_info() {
     shift) src=image.hex fmt=ihex expect=image:$size+1000 ;;
     F) src=shuffled.hex fmt=ihex expect=image:$size flags=--ascending ;;
     sparse) src=sparse.hex fmt=bin expect=sparse ;;
+    small) src=small.hex fmt=srec expect=image:30720 ;;
     *) note "unknown job $1"; return 1 ;;
   esac
   src=$in/$src
 }
 
-# timed JOB TOOL IN OUT: runs the tool's command for the job; prints
-# "WALL_SECONDS MAXRSS_KIB EXIT_STATUS".
+# timed JOB TOOL IN OUT [TIMES]: runs the tool's command for the job (TIMES
+# times, OUT removed untimed before each); prints "WALL_SECONDS MAXRSS_KIB
+# EXIT_STATUS" a run.
 timed() {
-  i=$3 o=$4
+  i=$3 o=$4 times=${5:-1}
   case $1:$2 in
     BI:morbel) set -- "$morbel" "$i" -BI "$o" ;;
     BI:objcopy) set -- objcopy -I binary -O ihex "$i" "$o" ;;
@@ -125,9 +131,9 @@ timed() {
     IB:objcopy | sparse:objcopy) set -- objcopy -I ihex -O binary --gap-fill 0xFF "$i" "$o" ;;
     IB:srec_cat | sparse:srec_cat)
       set -- srec_cat "$i" -intel -fill 0xFF -over '(' "$i" -intel ')' -o "$o" -binary ;;
-    IS:morbel) set -- "$morbel" "$i" -IS "$o" ;;
-    IS:objcopy) set -- objcopy -I ihex -O srec --srec-len 16 "$i" "$o" ;;
-    IS:srec_cat) set -- srec_cat "$i" -intel -o "$o" -motorola -obs=16 -crlf ;;
+    IS:morbel | small:morbel) set -- "$morbel" "$i" -IS "$o" ;;
+    IS:objcopy | small:objcopy) set -- objcopy -I ihex -O srec --srec-len 16 "$i" "$o" ;;
+    IS:srec_cat | small:srec_cat) set -- srec_cat "$i" -intel -o "$o" -motorola -obs=16 -crlf ;;
     SI:morbel) set -- "$morbel" "$i" -SI "$o" ;;
     SI:objcopy) set -- objcopy -I srec -O ihex "$i" "$o" ;;
     SI:srec_cat) set -- srec_cat "$i" -motorola -o "$o" -intel -obs=16 -crlf ;;
@@ -145,10 +151,20 @@ timed() {
     F:objcopy) set -- objcopy -I ihex -O ihex "$i" "$o" ;;
     F:srec_cat) set -- srec_cat "$i" -intel -o "$o" -intel -obs=16 -crlf ;;
     *:cp) set -- cp "$i" "$o" ;;
+    small:true) set -- true ;;
     *) note "no command for $1 with $2"; return 1 ;;
   esac
   printf '%s\n' "== $*" >>"$log"
-  "$bt" run "$log" -- "$@"
+  BENCH_REMOVE=$o "$bt" run "$log" --times "$times" -- "$@"
+}
+
+# record JOB TOOL IN OUT TIMES: times the runs and adds them to the results.
+record() {
+  timed "$@" | while read -r wall rss rc; do
+    printf 'R\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$wall" "$rss" "$rc"
+  done >>"$results"
+  # A command that could not run at all leaves a failed run behind.
+  grep -q "^R	$1	$2	" "$results" || printf 'R\t%s\t%s\t0\t0\t127\n' "$1" "$2" >>"$results"
 }
 
 fsize() { wc -c <"$1" | tr -d ' '; }
@@ -168,8 +184,18 @@ slow_peer() {
 }
 
 results=$dir/results.tsv
+# The small file's outputs go to a memory file system where there is one:
+# creating a file on a disk's file system now and then waits for its journal,
+# which would time the disk, not the start-up this job is about.
+small_dir=$dir
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  small_dir=$(mktemp -d /dev/shm/morbel-bench.XXXXXX)
+  trap 'rm -rf "$small_dir"' EXIT
+fi
 : >"$results"
-printf 'T\tsparse\t1\n' >>"$results"
+# Per job: least speed-up over the best peer and most time over the floor
+# (default 15 and 1.5; sparse has few bytes to convert, F makes two passes).
+printf 'T\tsparse\t1\t1.5\nT\tF\t15\t2\nT\tsmall\t1\t1.3\n' >>"$results"
 rm -f "$dir"/floor.* "$dir"/out.*
 
 round=1
@@ -180,9 +206,9 @@ while [ "$round" -le "$runs" ]; do
     for tool in $tools; do
       if [ "$round" -gt 1 ] && slow_peer "$job" "$tool"; then continue; fi
       out=$dir/out.$job.$tool.$fmt
+      [ "$job" != small ] || out=$small_dir/out.$tool.$fmt
       rm -f "$out"
-      set -- $(timed "$job" "$tool" "$src" "$out" || echo 0 0 127)
-      printf 'R\t%s\t%s\t%s\t%s\t%s\n' "$job" "$tool" "$1" "$2" "$3" >>"$results"
+      record "$job" "$tool" "$src" "$out" 1
       if [ "$round" = 1 ]; then
         if [ -f "$out" ]; then
           bytes=$(fsize "$out")
@@ -203,12 +229,9 @@ while [ "$round" -le "$runs" ]; do
       rm -f "$out"
       # morbel is short and noisy too: three runs a round, like cp, so that
       # its median and cp's are taken over as many samples.
-      if [ "$tool" = morbel ]; then
-        for rep in 2 3; do
-          set -- $(timed "$job" "$tool" "$src" "$out" || echo 0 0 127)
-          printf 'R\t%s\t%s\t%s\t%s\t%s\n' "$job" "$tool" "$1" "$2" "$3" >>"$results"
-          rm -f "$out"
-        done
+      if [ "$tool" = morbel ] && [ "$job" != small ]; then
+        record "$job" "$tool" "$src" "$out" 2
+        rm -f "$out"
       fi
     done
     floor=$dir/floor.$job
@@ -216,13 +239,26 @@ while [ "$round" -le "$runs" ]; do
     # (pages still dirty) measured about half again as slow.
     if [ "$round" = 1 ] && [ -f "$floor" ]; then sync "$floor" 2>/dev/null || sync; fi
     [ -f "$floor" ] || floor=$src
+    if [ "$job" = small ]; then
+      # A small run is mostly start-up: its floor is starting a program.
+      # One run of each in turn, so that a busy moment of a shared machine
+      # falls on all of them alike.
+      rep=1
+      while [ "$rep" -le "$small_reps" ]; do
+        for tool in $tools true; do
+          if [ "$round" -gt 1 ] && slow_peer "$job" "$tool"; then continue; fi
+          [ "$rep" -gt 1 ] || [ "$tool" = true ] || continue
+          record "$job" "$tool" "$src" "$small_dir/out.$tool.$fmt" 1
+        done
+        rep=$((rep + 1))
+      done
+      rm -f "$small_dir"/out.*
+      [ "$round" != 1 ] || printf 'B\t%s\ttrue\t0\n' "$job" >>"$results"
+      continue
+    fi
     # cp is short and noisy: three copies a round, all in the median.
-    for rep in 1 2 3; do
-      rm -f "$dir/out.cp"
-      set -- $(timed "$job" cp "$floor" "$dir/out.cp" || echo 0 0 127)
-      printf 'R\t%s\tcp\t%s\t%s\t%s\n' "$job" "$1" "$2" "$3" >>"$results"
-      rm -f "$dir/out.cp"
-    done
+    record "$job" cp "$floor" "$dir/out.cp" 3
+    rm -f "$dir/out.cp"
     if [ "$round" = 1 ]; then
       printf 'B\t%s\tcp\t%s\n' "$job" "$(fsize "$floor")" >>"$results"
     fi
