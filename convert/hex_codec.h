@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "record_types.h"
+
 namespace convert {
 
 // Value of one hexadecimal digit (either case), or -1.
@@ -54,6 +56,12 @@ inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
 unsigned encode_hex(char* at, const uint8_t* data, size_t n);
 // The same for the 16 data bytes of a whole record, in one step.
 unsigned encode_hex16(char* at, const uint8_t* data);
+
+// The whole line of a 16-byte data record at offset (Intel HEX) or address
+// (S-record of type), line end included (record_line.h): IHEX_LINE16 or
+// srec_line16_length(type) characters at `at`.
+void ihex_line16(char* at, uint32_t offset, const uint8_t* data);
+void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data);
 
 // Decodes n bytes from the 2n digits at p (either case) into out. False
 // when any of them is not a digit; out is then partly written.

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include "hex_codec.h"
+#include "record_line.h"
 
 namespace convert {
 namespace {
@@ -86,6 +87,14 @@ unsigned encode16(char* at, const uint8_t* data) {
 }  // namespace
 
 unsigned encode_hex16(char* at, const uint8_t* data) { return encode16(at, data); }
+
+void ihex_line16(char* at, uint32_t offset, const uint8_t* data) {
+  put_ihex_line16(at, offset, data, [](char* p, const uint8_t* d) { return encode16(p, d); });
+}
+
+void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data) {
+  put_srec_line16(at, type, address, data, [](char* p, const uint8_t* d) { return encode16(p, d); });
+}
 
 unsigned encode_hex(char* at, const uint8_t* data, size_t n) {
   const __m128i low4 = _mm_set1_epi8(0x0F);

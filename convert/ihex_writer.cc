@@ -1,17 +1,15 @@
 #include "ihex_writer.h"
 
 #include "hex_codec.h"
+#include "record_line.h"
 
 namespace convert {
 namespace {
 
 // Writes one record ":CCOOOOTT<data>KK" and its line end; the checksum is
-// the two's complement of the byte sum. N > 0 fixes the byte count at
-// compile time for the common whole record.
-template <size_t N = 0>
+// the two's complement of the byte sum.
 void write_record(uint32_t offset, ihex_type type, const uint8_t* data, size_t n,
                   platform::OutFile& out) {
-  if constexpr (N > 0) n = N;
   const size_t length = 9 + 2 * n + 2;
   const auto t = static_cast<uint8_t>(type);
   char* l = out.reserve(length + 2);
@@ -19,19 +17,22 @@ void write_record(uint32_t offset, ihex_type type, const uint8_t* data, size_t n
   put_hex_byte(l + 1, static_cast<uint8_t>(n));
   unsigned sum = static_cast<unsigned>(n) + put_hex_number(l + 3, offset, 4) + t;
   put_hex_byte(l + 7, t);
-  if constexpr (N == RECORD_BYTES)
-    sum += encode_hex16(l + 9, data);
-  else
-    sum += encode_hex(l + 9, data, n);
+  sum += encode_hex(l + 9, data, n);
   put_hex_byte(l + length - 2, static_cast<uint8_t>(0x100 - (sum & 0xFF)));
   l[length] = '\r';
   l[length + 1] = '\n';
   out.commit(length + 2);
 }
 
+// The common record of 16 bytes: its whole line in one step.
+void write_whole_record(uint32_t offset, const uint8_t* data, platform::OutFile& out) {
+  ihex_line16(out.reserve(IHEX_LINE16), offset, data);
+  out.commit(IHEX_LINE16);
+}
+
 void write_data_record(uint32_t offset, const uint8_t* data, size_t n, platform::OutFile& out) {
   if (n == RECORD_BYTES)
-    write_record<RECORD_BYTES>(offset, ihex_type::DATA, data, n, out);
+    write_whole_record(offset, data, out);
   else
     write_record(offset, ihex_type::DATA, data, n, out);
 }
@@ -86,15 +87,12 @@ void ihex_writer::make_room(uint32_t address) {
 void ihex_writer::put_general(uint32_t address, const uint8_t* data, size_t n) {
   put_run(
       pending_, address, data, n, [this] { flush(); }, [this](uint32_t a) { make_room(a); },
-      [this](uint32_t a, const uint8_t* d) {
-        write_record<RECORD_BYTES>(a - pending_.base, ihex_type::DATA, d, RECORD_BYTES, out_);
-      });
+      [this](uint32_t a, const uint8_t* d) { write_whole_record(a - pending_.base, d, out_); });
 }
 
 int ihex_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) {
   if (follows_full_record(pending_, address, n)) {
-    write_record<RECORD_BYTES>(pending_.address, ihex_type::DATA, pending_.data.data(),
-                               RECORD_BYTES, out_);
+    write_whole_record(pending_.address, pending_.data.data(), out_);
     pending_.address = address - pending_.base;
     replace_full_record(pending_, address, data);
     return 0;

@@ -7,8 +7,11 @@
 // Anything else is left to the general reading of lines.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "format_kind.h"
@@ -17,6 +20,9 @@
 #include "record_types.h"
 
 namespace convert {
+
+// "\r\n" as two bytes in memory, read as one 16-bit value.
+inline constexpr uint16_t CR_LF = std::bit_cast<uint16_t>(std::array<char, 2>{'\r', '\n'});
 
 struct plain_record {
   uint32_t address = 0;           // as the record gives it (Intel HEX: the offset)
@@ -31,7 +37,9 @@ struct plain_record {
 inline size_t through_line_end(std::string_view buffered, size_t at) {
   if (at + 1 < buffered.size()) {  // the usual case: room for CR LF
     if (buffered[at] == '\n') return at + 1;
-    return buffered[at] == '\r' && buffered[at + 1] == '\n' ? at + 2 : 0;
+    uint16_t pair;  // CR LF in one compare, whatever the byte order
+    std::memcpy(&pair, buffered.data() + at, 2);
+    return pair == CR_LF ? at + 2 : 0;
   }
   return at < buffered.size() && buffered[at] == '\n' ? at + 1 : 0;
 }

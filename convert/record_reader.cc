@@ -28,7 +28,7 @@ record_type srec_record_type(char c) {
 }
 
 // The address field of an S-record of type 1, 2 or 3.
-bool srec_address(std::string_view text, int type, uint32_t* value) {
+inline bool srec_address(std::string_view text, int type, uint32_t* value) {
   return type == 1 ? field_at<4>(text, 4, value)
        : type == 2 ? field_at<6>(text, 4, value)
                    : field_at<8>(text, 4, value);
@@ -59,7 +59,7 @@ line_kind record_reader<POLICY>::next_general(record* r) {
 }
 
 template <read_policy POLICY>
-line_kind record_reader<POLICY>::read_ihex(std::string_view text, record* r) {
+inline line_kind record_reader<POLICY>::read_ihex(std::string_view text, record* r) {
   if (text.size() < 9) return line_kind::RECORD;  // no record type
   r->type = ihex_record_type(text[7], text[8]);
   uint32_t value;
@@ -76,7 +76,7 @@ line_kind record_reader<POLICY>::read_ihex(std::string_view text, record* r) {
 }
 
 template <read_policy POLICY>
-line_kind record_reader<POLICY>::read_srec(std::string_view text, record* r) {
+inline line_kind record_reader<POLICY>::read_srec(std::string_view text, record* r) {
   if (text.size() < 2) return line_kind::RECORD;  // no record type
   r->type = srec_record_type(text[1]);
   if (r->type != record_type::DATA) return line_kind::RECORD;
@@ -89,7 +89,7 @@ line_kind record_reader<POLICY>::read_srec(std::string_view text, record* r) {
 }
 
 template <read_policy POLICY>
-line_kind record_reader<POLICY>::read_data(std::string_view text, size_t start, int64_t length,
+inline line_kind record_reader<POLICY>::read_data(std::string_view text, size_t start, int64_t length,
                                            uint32_t address, record* r) {
   r->address = address;
   if (length <= 0) return line_kind::RECORD;

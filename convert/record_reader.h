@@ -73,14 +73,18 @@ class record_reader {
 
   // Reads the next line.
   line_kind next(record* r) {
-    std::string_view buffered = in_.buffered();
+    if (!rest_known_) {
+      rest_ = in_.buffered();
+      rest_known_ = true;
+    }
     format_kind form = form_;
     if constexpr (POLICY.marks == mark_rule::PER_LINE)
-      form = buffered.empty() ? FMT_NONE : buffered[0] == ':' ? FMT_IHEX : FMT_SREC;
-    if (form != FMT_NONE && take_plain(form, buffered, POLICY.wants_data, &plain_)) {
+      form = rest_.empty() ? FMT_NONE : rest_[0] == ':' ? FMT_IHEX : FMT_SREC;
+    if (form != FMT_NONE && take_plain(form, rest_, POLICY.wants_data, &plain_)) {
       in_.skip(plain_.length);
       if constexpr (POLICY.marks == mark_rule::PER_LINE)
-        line_ = std::string_view(buffered.data(), plain_.length);
+        line_ = std::string_view(rest_.data(), plain_.length);
+      rest_.remove_prefix(plain_.length);
       r->form = form;
       r->type = record_type::DATA;
       r->address = plain_.address + (form == FMT_IHEX ? base_ : 0);
@@ -88,6 +92,7 @@ class record_reader {
       if constexpr (POLICY.wants_data) r->data = plain_.data;
       return line_kind::RECORD;
     }
+    rest_known_ = false;  // a line read in general may move the buffer
     return next_general(r);
   }
 
@@ -114,6 +119,11 @@ class record_reader {
   format_kind form_;
   uint32_t base_ = 0;  // set by Intel HEX 02 and 04 records
   std::string_view line_;
+  // The input's buffered bytes from the next line on, kept while whole
+  // records are taken from them: the buffer moves only when a line is read
+  // in general (and the reader alone reads from in while it lives).
+  std::string_view rest_;
+  bool rest_known_ = false;
   plain_record plain_;
   uint8_t bytes_[POLICY.max_data];
 };

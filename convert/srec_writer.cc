@@ -1,16 +1,15 @@
 #include "srec_writer.h"
 
 #include "hex_codec.h"
+#include "record_line.h"
 
 namespace convert {
 namespace {
 
 // Writes one data record "StCCAAAA<data>KK" of type T and its line end;
-// the checksum is the ones' complement of the byte sum. N > 0 fixes the byte
-// count at compile time for the common whole record.
-template <srec_type T, size_t N>
+// the checksum is the ones' complement of the byte sum.
+template <srec_type T>
 void write_typed_record(uint32_t address, const uint8_t* data, size_t n, platform::OutFile& out) {
-  if constexpr (N > 0) n = N;
   constexpr int digits = address_digits(T);
   const size_t length = 4 + digits + 2 * n + 2;
   char* l = out.reserve(length + 2);
@@ -19,33 +18,31 @@ void write_typed_record(uint32_t address, const uint8_t* data, size_t n, platfor
   l[1] = static_cast<char>('0' + static_cast<int>(T));
   put_hex_byte(l + 2, static_cast<uint8_t>(count));
   unsigned sum = count + put_hex_number(l + 4, address, digits);
-  if constexpr (N == RECORD_BYTES)
-    sum += encode_hex16(l + 4 + digits, data);
-  else
-    sum += encode_hex(l + 4 + digits, data, n);
+  sum += encode_hex(l + 4 + digits, data, n);
   put_hex_byte(l + length - 2, static_cast<uint8_t>(0xFF - (sum & 0xFF)));
   l[length] = '\r';
   l[length + 1] = '\n';
   out.commit(length + 2);
 }
 
-template <size_t N>
-void write_record_n(srec_type type, uint32_t address, const uint8_t* data, size_t n,
-                    platform::OutFile& out) {
-  if (type == srec_type::S1)
-    write_typed_record<srec_type::S1, N>(address, data, n, out);
-  else if (type == srec_type::S2)
-    write_typed_record<srec_type::S2, N>(address, data, n, out);
-  else
-    write_typed_record<srec_type::S3, N>(address, data, n, out);
+// The common record of 16 bytes: its whole line in one step.
+void write_whole_record(srec_type type, uint32_t address, const uint8_t* data,
+                        platform::OutFile& out) {
+  const size_t length = srec_line16_length(type);
+  srec_line16(out.reserve(length), type, address, data);
+  out.commit(length);
 }
 
 void write_record(srec_type type, uint32_t address, const uint8_t* data, size_t n,
                   platform::OutFile& out) {
   if (n == RECORD_BYTES)
-    write_record_n<RECORD_BYTES>(type, address, data, n, out);
+    write_whole_record(type, address, data, out);
+  else if (type == srec_type::S1)
+    write_typed_record<srec_type::S1>(address, data, n, out);
+  else if (type == srec_type::S2)
+    write_typed_record<srec_type::S2>(address, data, n, out);
   else
-    write_record_n<0>(type, address, data, n, out);
+    write_typed_record<srec_type::S3>(address, data, n, out);
 }
 
 }  // namespace
@@ -89,15 +86,12 @@ void srec_writer::make_room(uint32_t address) {
 void srec_writer::put_general(uint32_t address, const uint8_t* data, size_t n) {
   put_run(
       pending_, address, data, n, [this] { flush(); }, [this](uint32_t a) { make_room(a); },
-      [this](uint32_t a, const uint8_t* d) {
-        write_record_n<RECORD_BYTES>(type_, a, d, RECORD_BYTES, out_);
-      });
+      [this](uint32_t a, const uint8_t* d) { write_whole_record(type_, a, d, out_); });
 }
 
 int srec_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) {
   if (follows_full_record(pending_, address, n)) {
-    write_record_n<RECORD_BYTES>(pending_type_, pending_.address, pending_.data.data(),
-                                 RECORD_BYTES, out_);
+    write_whole_record(pending_type_, pending_.address, pending_.data.data(), out_);
     pending_.address = address;
     pending_type_ = type_;
     replace_full_record(pending_, address, data);
