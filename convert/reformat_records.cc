@@ -1,6 +1,7 @@
 #include "reformat_records.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/console.h"
 #include "platform/in_file.h"
@@ -30,7 +31,10 @@ int find_runs(const mode_input& source, platform::InFile& in, format_kind* form,
   // The form comes from the first record line; a second half needs it.
   scan_result r = scan_runs(reader, st, INT64_MAX, true, runs);
   if (r != scan_result::DONE) return scan_failed(r, st);
-  second_half half;
+  // On the heap: the other thread's writes stay off the cache lines of this
+  // one's stack.
+  auto half_owner = std::make_unique<second_half>();
+  second_half& half = *half_owner;
   if (reader.form() == FMT_NONE || !half.start(source, in, reader.form())) {
     r = scan_runs(reader, st, INT64_MAX, false, runs);
     if (r != scan_result::DONE) return scan_failed(r, st);
