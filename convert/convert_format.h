@@ -13,7 +13,7 @@ namespace convert {
 // Converts in, of in_kind, into out, of out_kind; fill is the gap code of a
 // binary output (its low 8 bits count). 0 on success; -1 after a message
 // on failure.
-int convert_format(format_kind in_kind, format_kind out_kind, uint32_t fill,
-                   const mode_input& in, mode_output& out);
+int convert_format(format_kind in_kind, format_kind out_kind, uint32_t fill, const mode_input& in,
+                   mode_output& out);
 
 }  // namespace convert

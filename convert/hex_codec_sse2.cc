@@ -21,8 +21,8 @@ digit_test test16(const char* p) {
   __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
   __m128i is_digit = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
                                     _mm_set1_epi8(-128 + 10));
-  __m128i is_letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                     _mm_set1_epi8(-128 + 6));
+  __m128i is_letter = _mm_cmplt_epi8(
+      _mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))), _mm_set1_epi8(-128 + 6));
   return {lower, is_letter, _mm_movemask_epi8(_mm_or_si128(is_digit, is_letter))};
 }
 
@@ -65,8 +65,8 @@ bool decode8(const char* p, uint8_t* out) {
 
 // Nibbles as upper-case digits.
 __m128i digits(__m128i nib) {
-  __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nib, _mm_set1_epi8(9)),
-                                  _mm_set1_epi8('A' - '0' - 10));
+  __m128i letters =
+      _mm_and_si128(_mm_cmpgt_epi8(nib, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
   return _mm_add_epi8(_mm_add_epi8(nib, _mm_set1_epi8('0')), letters);
 }
 
@@ -93,7 +93,8 @@ void ihex_line16(char* at, uint32_t offset, const uint8_t* data) {
 }
 
 void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data) {
-  put_srec_line16(at, type, address, data, [](char* p, const uint8_t* d) { return encode16(p, d); });
+  put_srec_line16(at, type, address, data,
+                  [](char* p, const uint8_t* d) { return encode16(p, d); });
 }
 
 unsigned encode_hex(char* at, const uint8_t* data, size_t n) {

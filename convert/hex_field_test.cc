@@ -13,10 +13,18 @@ TEST(HexField, ReadsAsFormattedInputWould) {
     bool ok;
     uint32_t value;
   } cases[] = {
-      {"1A", true, 0x1A},       {"ff", true, 0xFF},           {"  7", true, 7},
-      {"0x10", true, 0x10},     {"0xg", true, 0},             {"1G", true, 1},
-      {"-1", true, 0xFFFFFFFF}, {"+20", true, 0x20},          {"", false, 0},
-      {"zz", false, 0},         {" ", false, 0},              {"-", false, 0},
+      {"1A", true, 0x1A},
+      {"ff", true, 0xFF},
+      {"  7", true, 7},
+      {"0x10", true, 0x10},
+      {"0xg", true, 0},
+      {"1G", true, 1},
+      {"-1", true, 0xFFFFFFFF},
+      {"+20", true, 0x20},
+      {"", false, 0},
+      {"zz", false, 0},
+      {" ", false, 0},
+      {"-", false, 0},
       {"123456789", true, 0x23456789},  // only the low 32 bits count
   };
   for (const auto& c : cases) {

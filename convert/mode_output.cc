@@ -22,7 +22,8 @@ bool mode_output::open(const char* open_error) {
 bool mode_output::close() {
   if (out_ != &file_) return out_->flush();
   if (file_.close()) return true;
-  platform::say("File write error [%s]!!!\n", platform::shown_name(path_.value_or("memory")).c_str());
+  platform::say("File write error [%s]!!!\n",
+                platform::shown_name(path_.value_or("memory")).c_str());
   return false;
 }
 

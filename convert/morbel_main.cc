@@ -55,9 +55,8 @@ struct conversion_option {
 };
 
 constexpr conversion_option CONVERSIONS[] = {
-    {"-IS", FMT_IHEX, FMT_SREC},   {"-IB", FMT_IHEX, FMT_BINARY},
-    {"-SI", FMT_SREC, FMT_IHEX},   {"-SB", FMT_SREC, FMT_BINARY},
-    {"-BI", FMT_BINARY, FMT_IHEX}, {"-BS", FMT_BINARY, FMT_SREC},
+    {"-IS", FMT_IHEX, FMT_SREC},   {"-IB", FMT_IHEX, FMT_BINARY}, {"-SI", FMT_SREC, FMT_IHEX},
+    {"-SB", FMT_SREC, FMT_BINARY}, {"-BI", FMT_BINARY, FMT_IHEX}, {"-BS", FMT_BINARY, FMT_SREC},
 };
 
 // The output names the input: by its name as typed, or by another name,

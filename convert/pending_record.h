@@ -19,7 +19,7 @@ namespace convert {
 
 struct pending_record {
   std::array<uint8_t, RECORD_BYTES> data{};  // the pending record's bytes
-  size_t count = 0;           // bytes pending; 0 when no record is
+  size_t count = 0;                          // bytes pending; 0 when no record is
   uint32_t address = 0;       // the record's address (Intel HEX: its offset in the window)
   uint32_t base = 0;          // start of the current 64 KiB window
   uint32_t last_address = 0;  // address of the byte added last

@@ -28,7 +28,10 @@ TEST(PlainRecord, TakesOnlyWholePlainRecords) {
       {":10123400" + DATA_TEXT + "2F\r", FMT_NONE, 0, 0},          // the line goes on
       {":10123400" + DATA_TEXT + "2F", FMT_NONE, 0, 0},
       {":10123400 " + DATA_TEXT.substr(1) + "2F\r\n", FMT_NONE, 0, 0},
-      {":10123400" + DATA_TEXT.substr(0, 30) + "\x1A" "F2F\r\n", FMT_NONE, 0, 0},
+      {":10123400" + DATA_TEXT.substr(0, 30) +
+           "\x1A"
+           "F2F\r\n",
+       FMT_NONE, 0, 0},
       {"S1131234" + DATA_TEXT + "2F\r\n", FMT_SREC, 44, 0x1234},
       {"S214123456" + DATA_TEXT + "2F\n", FMT_SREC, 45, 0x123456},
       {"S3151234567F" + DATA_TEXT + "2F\r\n", FMT_SREC, 48, 0x1234567F},

@@ -11,10 +11,14 @@ record_type ihex_record_type(char hi, char lo) {
   int h = hex_digit(hi), l = hex_digit(lo);
   if ((h | l) < 0 || h != 0) return record_type::OTHER;
   switch (static_cast<ihex_type>(l)) {
-    case ihex_type::DATA: return record_type::DATA;
-    case ihex_type::END: return record_type::END;
-    case ihex_type::SEGMENT_BASE: return record_type::SEGMENT_BASE;
-    case ihex_type::LINEAR_BASE: return record_type::LINEAR_BASE;
+    case ihex_type::DATA:
+      return record_type::DATA;
+    case ihex_type::END:
+      return record_type::END;
+    case ihex_type::SEGMENT_BASE:
+      return record_type::SEGMENT_BASE;
+    case ihex_type::LINEAR_BASE:
+      return record_type::LINEAR_BASE;
   }
   return record_type::OTHER;
 }
@@ -29,9 +33,9 @@ record_type srec_record_type(char c) {
 
 // The address field of an S-record of type 1, 2 or 3.
 inline bool srec_address(std::string_view text, int type, uint32_t* value) {
-  return type == 1 ? field_at<4>(text, 4, value)
-       : type == 2 ? field_at<6>(text, 4, value)
-                   : field_at<8>(text, 4, value);
+  return type == 1   ? field_at<4>(text, 4, value)
+         : type == 2 ? field_at<6>(text, 4, value)
+                     : field_at<8>(text, 4, value);
 }
 
 }  // namespace
@@ -44,10 +48,10 @@ line_kind record_reader<POLICY>::next_general(record* r) {
   std::string_view text = without_line_end(line);
   format_kind form = form_;
   if (POLICY.marks != mark_rule::DETECTED || form == FMT_NONE) {
-    format_kind marked = text.empty()        ? FMT_NONE
-                         : text[0] == ':'    ? FMT_IHEX
-                         : text[0] == 'S'    ? FMT_SREC
-                                             : FMT_NONE;
+    format_kind marked = text.empty()     ? FMT_NONE
+                         : text[0] == ':' ? FMT_IHEX
+                         : text[0] == 'S' ? FMT_SREC
+                                          : FMT_NONE;
     if (POLICY.marks == mark_rule::FIXED ? marked != form : marked == FMT_NONE)
       return line_kind::UNMARKED;
     form = marked;
@@ -89,8 +93,8 @@ inline line_kind record_reader<POLICY>::read_srec(std::string_view text, record*
 }
 
 template <read_policy POLICY>
-inline line_kind record_reader<POLICY>::read_data(std::string_view text, size_t start, int64_t length,
-                                           uint32_t address, record* r) {
+inline line_kind record_reader<POLICY>::read_data(std::string_view text, size_t start,
+                                                  int64_t length, uint32_t address, record* r) {
   r->address = address;
   if (length <= 0) return line_kind::RECORD;
   if (length > POLICY.max_data || start + 2 * static_cast<size_t>(length) > text.size())

@@ -35,7 +35,7 @@ struct read_policy {
   size_t line_chars;  // one read takes at most this many characters
   int64_t max_data;   // a data record that asks for more bytes is bad
   mark_rule marks;
-  bool wants_data;    // false: data bytes are checked, not handed out
+  bool wants_data;  // false: data bytes are checked, not handed out
 };
 
 // The modes' policies, side by side.
@@ -55,7 +55,7 @@ enum class line_kind : uint8_t {
 };
 
 struct record {
-  format_kind form = FMT_NONE;    // FMT_IHEX or FMT_SREC
+  format_kind form = FMT_NONE;  // FMT_IHEX or FMT_SREC
   record_type type = record_type::NONE;
   uint32_t address = 0;           // DATA: the first byte's address (Intel HEX: base added)
   size_t count = 0;               // DATA: data bytes; 0 when the count asks for none

@@ -26,7 +26,7 @@ struct scan_state {
 
 // Scans lines while the reader's position is below limit, or (until_form)
 // only until the form is known, adding each data record to runs.
-scan_result scan_runs(record_reader<SCAN_POLICY>& reader, scan_state& st, int64_t limit, bool until_form,
-                      run_table& runs);
+scan_result scan_runs(record_reader<SCAN_POLICY>& reader, scan_state& st, int64_t limit,
+                      bool until_form, run_table& runs);
 
 }  // namespace convert

@@ -29,14 +29,14 @@ bool operator==(const row& a, const row& b) {
 TEST(RunTable, JoinsOnlyTheLastRunAndOnlyLikeWithLike) {
   run_table t(4);
   EXPECT_TRUE(t.add(0, 0x100, 16));
-  EXPECT_TRUE(t.add(10, 0x110, 16));         // follows on: joins
+  EXPECT_TRUE(t.add(10, 0x110, 16));  // follows on: joins
   EXPECT_TRUE(t.add(20, 0x200, 4));
-  EXPECT_TRUE(t.add(30, 0x120, 4));          // follows the first run, not the last
-  EXPECT_TRUE(t.add(40, 0x124, 4, true));    // follows on, but relative
-  EXPECT_FALSE(t.add(50, 0x300, 1));         // a fifth run
+  EXPECT_TRUE(t.add(30, 0x120, 4));        // follows the first run, not the last
+  EXPECT_TRUE(t.add(40, 0x124, 4, true));  // follows on, but relative
+  EXPECT_FALSE(t.add(50, 0x300, 1));       // a fifth run
   EXPECT_TRUE(t.full());
-  EXPECT_EQ(rows_of(t), (std::vector<row>{{0, 32, 0x100}, {20, 4, 0x200}, {30, 4, 0x120},
-                                          {40, 4, 0x124}}));
+  EXPECT_EQ(rows_of(t),
+            (std::vector<row>{{0, 32, 0x100}, {20, 4, 0x200}, {30, 4, 0x120}, {40, 4, 0x124}}));
 }
 
 // Equal starts keep file order, whatever the table's size.
@@ -57,19 +57,20 @@ TEST(MergeRuns, AddsTheBaseToRelativeRunsAndJoinsAcrossTheBorder) {
   run_table first;
   first.add(0, 0x20000, 16);
   run_table half(RUN_TABLE_MAX + 2);
-  half.add(100, 0x0010, 16, true);   // continues the first half's run once based
+  half.add(100, 0x0010, 16, true);  // continues the first half's run once based
   half.add(200, 0x0100, 8, true);
-  half.add(300, 0x5000, 8, false);   // after a base record: already absolute
+  half.add(300, 0x5000, 8, false);  // after a base record: already absolute
   ASSERT_TRUE(merge_runs(half, 0x20000, first));
-  EXPECT_EQ(rows_of(first), (std::vector<row>{{0, 32, 0x20000}, {200, 8, 0x20100},
-                                              {300, 8, 0x5000}}));
+  EXPECT_EQ(rows_of(first),
+            (std::vector<row>{{0, 32, 0x20000}, {200, 8, 0x20100}, {300, 8, 0x5000}}));
 }
 
 TEST(MergeRuns, OverflowsWhenTheTableOrTheHalfIsFull) {
   run_table first;
   for (int i = 0; i < RUN_TABLE_MAX; ++i) first.add(i, static_cast<uint32_t>(i * 0x100), 1);
   run_table half(RUN_TABLE_MAX + 2);
-  half.add(1000, static_cast<uint32_t>(RUN_TABLE_MAX * 0x100 - 0x100 + 1), 1);  // joins the last run
+  half.add(1000, static_cast<uint32_t>(RUN_TABLE_MAX * 0x100 - 0x100 + 1),
+           1);  // joins the last run
   run_table copy = first;
   EXPECT_TRUE(merge_runs(half, 0, copy));
   half.add(1001, 0x900000, 1);  // a 201st run

@@ -23,8 +23,7 @@ int64_t second_half::find_split(const mode_input& source, const platform::InFile
   return -1;
 }
 
-bool second_half::start(const mode_input& source, const platform::InFile& first,
-                        format_kind form) {
+bool second_half::start(const mode_input& source, const platform::InFile& first, format_kind form) {
   split_ = find_split(source, first);
   if (split_ <= first.tell() || !in_.seek(split_)) return false;
   st_.base_known = false;
