@@ -745,8 +745,9 @@ int report(const char* path) {
         std::vector<std::string> miss;
         char t[64];
         if (!good) miss.push_back("data");
+        bool peers_ran = tools[job].size() > 2;  // more than morbel and the floor
         if (best_peer <= 0) {
-          miss.push_back("speed(no peer)");
+          if (peers_ran) miss.push_back("speed(no correct peer)");  // morbel alone: no speed target
         } else if (best_peer / m < speed_target) {
           std::snprintf(t, sizeof t, "speed(<%gx)", speed_target);
           miss.push_back(t);
