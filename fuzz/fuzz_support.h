@@ -56,9 +56,9 @@ inline const std::string& work_dir() {
   }();
   static const bool removed_at_exit = [] {
     return std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(work_dir(), ignored);
-    }) == 0;
+             std::error_code ignored;
+             std::filesystem::remove_all(work_dir(), ignored);
+           }) == 0;
   }();
   (void)removed_at_exit;
   return dir;
@@ -75,7 +75,9 @@ inline uint32_t input_hash(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
   return h;
 }
-inline bool on_files(const uint8_t* data, size_t size) { return input_hash(data, size) % FILE_RUN_EVERY == 0; }
+inline bool on_files(const uint8_t* data, size_t size) {
+  return input_hash(data, size) % FILE_RUN_EVERY == 0;
+}
 
 inline std::string write_file(const std::string& name, const uint8_t* data, size_t size) {
   std::string path = path_of(name);
@@ -142,7 +144,9 @@ class Bytes {
 };
 
 // A record line with its line end.
-inline std::string ihex_line(const std::vector<uint8_t>& b) { return record_text::ihex_line(b) + "\r\n"; }
+inline std::string ihex_line(const std::vector<uint8_t>& b) {
+  return record_text::ihex_line(b) + "\r\n";
+}
 inline std::string srec_line(int type, const std::vector<uint8_t>& b) {
   return record_text::srec_line(static_cast<unsigned>(type), b) + "\r\n";
 }
@@ -152,9 +156,9 @@ inline std::string srec_line(int type, const std::vector<uint8_t>& b) {
 struct Built {
   std::string text;
   Pairs pairs;
-  size_t records = 0;      // data records
-  size_t run_starts = 0;   // data records that do not continue the one before
-  bool wraps = false;      // some data run past address 0xFFFFFFFF to 0
+  size_t records = 0;     // data records
+  size_t run_starts = 0;  // data records that do not continue the one before
+  bool wraps = false;     // some data run past address 0xFFFFFFFF to 0
 };
 
 inline Built build_input(Bytes in, bool srec) {
@@ -185,7 +189,8 @@ inline Built build_input(Bytes in, bool srec) {
     if (srec) {
       address = type == 1 ? in.u16() : type == 2 ? in.u32() & 0xFFFFFF : in.u32();
       // Some records follow on from the last one, so that runs form.
-      if (have_last && op % 8 < 3) address = type == 1 ? next & 0xFFFF : type == 2 ? next & 0xFFFFFF : next;
+      if (have_last && op % 8 < 3)
+        address = type == 1 ? next & 0xFFFF : type == 2 ? next & 0xFFFFFF : next;
       size_t ab = static_cast<size_t>(type) + 1;
       b.push_back(static_cast<uint8_t>(ab + n + 1));
       for (size_t i = ab; i-- > 0;) b.push_back(static_cast<uint8_t>(address >> (8 * i)));
@@ -193,7 +198,8 @@ inline Built build_input(Bytes in, bool srec) {
       uint32_t offset = in.u16();
       if (have_last && op % 8 < 3) offset = (next - base) & 0xFFFF;
       address = base + offset;
-      b = {static_cast<uint8_t>(n), static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset), 0};
+      b = {static_cast<uint8_t>(n), static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset),
+           0};
     }
     for (size_t i = 0; i < n; ++i) {
       uint8_t v = in.u8();

@@ -17,10 +17,10 @@
 
 namespace fz {
 
-using convert::format_kind;
 using convert::FMT_BINARY;
 using convert::FMT_IHEX;
 using convert::FMT_SREC;
+using convert::format_kind;
 
 // A mode's result and the bytes of its output.
 struct Converted {
@@ -47,7 +47,8 @@ Converted run_mode(const std::string& input, bool files, Mode mode) {
       r = mode(convert::mode_input(write_file("in", input)), output);
     }
     check(r == c.result, "the mode on files gave another result than on memory");
-    if (r == 0) check(read_file(out_path) == c.out, "the mode on files wrote other bytes than on memory");
+    if (r == 0)
+      check(read_file(out_path) == c.out, "the mode on files wrote other bytes than on memory");
   }
   return c;
 }

@@ -30,7 +30,8 @@ const std::string& base_library() {
     for (const char* object : objects) {
       libmgr::key_table table;
       std::string next;
-      fz::check(fz::load_and_check(table, built) == 0 && fz::append_text(table, built, object, &next) == 0,
+      fz::check(fz::load_and_check(table, built) == 0 &&
+                    fz::append_text(table, built, object, &next) == 0,
                 "the base library could not be built");
       built = next;
     }
@@ -78,14 +79,17 @@ void check_on_files(const std::string& object, int appended, const std::string& 
   std::string alias = path_of("x-alias.obj");
   std::filesystem::remove(alias);
   std::filesystem::create_hard_link(library, alias);
-  check(libmgr::append_module(empty_table(), library, alias) != 0, "the library was appended to itself");
+  check(libmgr::append_module(empty_table(), library, alias) != 0,
+        "the library was appended to itself");
   check_no_temporary();
   check(read_file(library) == after, "a refused append changed the library file");
   std::filesystem::remove(alias);
 
-  check(libmgr::delete_object_module(library, object_path) == 0, "the update's delete on files failed");
+  check(libmgr::delete_object_module(library, object_path) == 0,
+        "the update's delete on files failed");
   check_no_temporary();
-  check(read_file(library) == again, "the update's delete on files wrote other bytes than on memory");
+  check(read_file(library) == again,
+        "the update's delete on files wrote other bytes than on memory");
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> new_lines = text_lines(after);
   check(written_back(new_lines) == after, "delete wrote a line without CR LF inside the library");
   size_t head = 0;
-  while (head < new_lines.size() && head < old_lines.size() && new_lines[head] == old_lines[head]) ++head;
+  while (head < new_lines.size() && head < old_lines.size() && new_lines[head] == old_lines[head])
+    ++head;
   size_t tail = 0;
   while (tail < new_lines.size() - head && tail < old_lines.size() - head &&
          new_lines[new_lines.size() - 1 - tail] == old_lines[old_lines.size() - 1 - tail])

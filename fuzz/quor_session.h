@@ -60,13 +60,17 @@ inline std::vector<std::string> text_lines(const std::string& bytes) {
 inline std::string written_back(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) {
-    if (!l.empty() && l.back() == '\n') s += l.substr(0, l.size() - 1) + "\r\n";
-    else s += l;
+    if (!l.empty() && l.back() == '\n')
+      s += l.substr(0, l.size() - 1) + "\r\n";
+    else
+      s += l;
   }
   return s;
 }
 
-inline bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // The name of a function line ("P", a section letter, blanks, the name).
 inline std::string name_of(const std::string& line) {
@@ -99,7 +103,8 @@ inline std::set<std::string> checked_key_table(const libmgr::key_table& table) {
     const key_entry* row = nullptr;
     check(table.key_find(key, &row, KEY_FIND_PRESENCE) == 0 && row == &table.row(r),
           "lookup gives another row");
-    check(table.key_find(key, nullptr, KEY_FIND_RANK) == r - 1, "rank of a held key is not its row");
+    check(table.key_find(key, nullptr, KEY_FIND_RANK) == r - 1,
+          "rank of a held key is not its row");
     names.insert(name);
   }
   return names;
@@ -111,7 +116,8 @@ inline void check_rank(const libmgr::key_table& table, const std::string& name) 
   std::string key = typed_key(name, KEY_KIND_LIB_FUNCTION);
   int below = 0;
   while (below < table.key_count() && table.row(below + 1).key < key) ++below;
-  check(table.key_find(key, nullptr, KEY_FIND_RANK) == below, "rank of a key is not the rows below it");
+  check(table.key_find(key, nullptr, KEY_FIND_RANK) == below,
+        "rank of a key is not the rows below it");
   bool held = below < table.key_count() && table.row(below + 1).key == key;
   check((table.lib_name_find(name) == 0) == held, "presence does not match the table");
 }
@@ -136,8 +142,8 @@ inline int load_and_check(libmgr::key_table& table, const std::string& library) 
 // An append on memory, as the operation does it on files: the first pass
 // over the object, then the old library and the module into *after. The
 // first pass's result; *after is the library unchanged when it refused.
-inline int append_text(libmgr::key_table& names, const std::string& library, const std::string& object,
-                       std::string* after) {
+inline int append_text(libmgr::key_table& names, const std::string& library,
+                       const std::string& object, std::string* after) {
   platform::InFile obj;
   obj.open_memory(object);
   libmgr::object_summary summary;

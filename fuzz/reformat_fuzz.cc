@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.assign(reinterpret_cast<const char*>(data), size);
   }
   Converted first = shape_bytes(input, on_files(data, size));
-  if (built) check(first.result == 0 || b.run_starts > RUN_TABLE_ROWS, "a well-formed input was refused");
+  if (built)
+    check(first.result == 0 || b.run_starts > RUN_TABLE_ROWS, "a well-formed input was refused");
   if (first.result != 0) {
     check(first.out.empty(), "a refused input left output behind");
     return 0;
@@ -46,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (built) {
     check(sorted(got) == sorted(b.pairs), "shaping changed the multiset of address/byte pairs");
     Pairs by_address = sorted(b.pairs);
-    bool unique = std::adjacent_find(by_address.begin(), by_address.end(), [](const auto& x, const auto& y) {
-                    return x.first == y.first;
-                  }) == by_address.end();
+    bool unique =
+        std::adjacent_find(by_address.begin(), by_address.end(), [](const auto& x, const auto& y) {
+          return x.first == y.first;
+        }) == by_address.end();
     if (unique && !b.wraps)
       for (size_t i = 1; i < got.size(); ++i)
         check(got[i - 1].first < got[i].first, "shaped output is not in ascending address order");

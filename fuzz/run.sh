@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (folder build-fuzz, or FUZZ_BUILD) and
 # runs each for FUZZ_SECONDS (default 60), one after the other, from a seed
-# corpus of examples/ and fuzz/corpus/. Prints the executions of each target;
-# exits 1 when any target found a fault (the input is kept in
+# corpus of examples/ and fuzz/corpus/. Prints the executions of each target
+# and their rate; exits 1 when any target found a fault (the input is kept in
 # FUZZ_BUILD/artifacts/).
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,8 +11,8 @@ BUILD=${FUZZ_BUILD:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 CXX_FOR_FUZZ=${FUZZ_CXX:-clang++}
-# The targets write and fsync small files on every run: a memory file system
-# keeps that from being the cost of a run.
+# The targets run on memory; one input in 32 also goes through files, which a
+# memory file system keeps cheap.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
@@ -54,13 +54,14 @@ for target in convert_ihex_fuzz convert_srec_fuzz convert_binary_fuzz shift_fuzz
     -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$target-" \
     "$BUILD/corpus/$target" >"$log" 2>&1 || status=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   corpus=$(ls "$BUILD/corpus/$target" | wc -l)
   if [ "$status" -ne 0 ]; then
     failed=1
     tail -n 40 "$log"
     line="$target: FAILED (status $status) after ${execs:-?} executions"
   else
-    line="$target: ${execs:-?} executions, corpus $corpus inputs"
+    line="$target: ${execs:-?} executions (${rate:-?}/s), corpus $corpus inputs"
   fi
   echo "$line"
   summary="$summary$line

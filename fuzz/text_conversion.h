@@ -67,7 +67,8 @@ inline void check_text_conversion(const uint8_t* data, size_t size, format_kind 
   Converted back = convert_bytes(FMT_BINARY, form, bin.out, 0xFF, files);
   check(back.result == 0, "binary image did not convert back");
   Converted again = convert_bytes(form, FMT_BINARY, back.out);
-  check(again.result == 0 && again.out == bin.out, "text from binary moved, changed or lost a byte");
+  check(again.result == 0 && again.out == bin.out,
+        "text from binary moved, changed or lost a byte");
 }
 
 }  // namespace fz
