@@ -60,10 +60,10 @@ namespace {
 
 // The byte at an address of the benchmark image: a counter-based generator,
 // so a checker can tell the expected byte of any address without the image.
-constexpr uint64_t kSeed = 0x3C6EF372FE94F82Bull;
+constexpr uint64_t SEED = 0x3C6EF372FE94F82Bull;
 
 inline uint64_t word_at(uint64_t index) {
-  uint64_t z = (index + 1) * 0x9E3779B97F4A7C15ull + kSeed;
+  uint64_t z = (index + 1) * 0x9E3779B97F4A7C15ull + SEED;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
@@ -89,12 +89,12 @@ std::vector<Range> sparse_blocks() {
   return r;
 }
 
-const char kHex[] = "0123456789ABCDEF";
+const char HEX[] = "0123456789ABCDEF";
 
 // ----------------------------------------------------------------- gen ----
 
 // The image of the small-file job: a typical build step's image, 30 KiB.
-constexpr uint64_t kSmallBytes = 30 * 1024;
+constexpr uint64_t SMALL_BYTES = 30 * 1024;
 
 class Writer {
  public:
@@ -104,7 +104,7 @@ class Writer {
       std::perror(path.c_str());
       std::exit(2);
     }
-    buf_.reserve(kChunk + 256);
+    buf_.reserve(CHUNK + 256);
   }
   ~Writer() {
     flush();
@@ -114,17 +114,17 @@ class Writer {
     }
   }
   void byte(uint8_t v) {
-    buf_.push_back(kHex[v >> 4]);
-    buf_.push_back(kHex[v & 15]);
+    buf_.push_back(HEX[v >> 4]);
+    buf_.push_back(HEX[v & 15]);
   }
   void raw(const char* p, size_t n) {
     buf_.append(p, n);
-    if (buf_.size() >= kChunk) flush();
+    if (buf_.size() >= CHUNK) flush();
   }
   void text(const char* s) { raw(s, std::strlen(s)); }
   std::string& buf() { return buf_; }
   void maybe_flush() {
-    if (buf_.size() >= kChunk) flush();
+    if (buf_.size() >= CHUNK) flush();
   }
   void flush() {
     if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) {
@@ -135,7 +135,7 @@ class Writer {
   }
 
  private:
-  static constexpr size_t kChunk = 1 << 20;
+  static constexpr size_t CHUNK = 1 << 20;
   std::string path_;
   FILE* f_;
   std::string buf_;
@@ -262,7 +262,7 @@ void gen(const std::string& dir, uint64_t mb) {
   }
   {
     Writer w(dir + "/small.hex");
-    write_ihex_ranges(w, {{0, std::min<uint64_t>(size, kSmallBytes)}});
+    write_ihex_ranges(w, {{0, std::min<uint64_t>(size, SMALL_BYTES)}});
   }
 }
 
@@ -373,7 +373,7 @@ struct HexTable {
     for (int c = 0; c < 6; ++c) v['A' + c] = v['a' + c] = static_cast<int8_t>(10 + c);
   }
 };
-const HexTable kDigit;
+const HexTable DIGIT;
 
 // Decodes the digit pairs of text into out; false on an odd length or a
 // character that is no hexadecimal digit.
@@ -381,8 +381,8 @@ bool decode(std::string_view text, std::vector<uint8_t>* out) {
   if (text.size() % 2) return false;
   out->resize(text.size() / 2);
   for (size_t i = 0; i < out->size(); ++i) {
-    int h = kDigit.v[static_cast<uint8_t>(text[2 * i])];
-    int l = kDigit.v[static_cast<uint8_t>(text[2 * i + 1])];
+    int h = DIGIT.v[static_cast<uint8_t>(text[2 * i])];
+    int l = DIGIT.v[static_cast<uint8_t>(text[2 * i + 1])];
     if ((h | l) < 0) return false;
     (*out)[i] = static_cast<uint8_t>(h << 4 | l);
   }
@@ -701,7 +701,7 @@ int report(const char* path) {
   }
   std::fclose(f);
 
-  const long kRssTarget = 8 * 1024;
+  const long RSS_TARGET = 8 * 1024;
   auto is_floor = [](const std::string& tool) { return tool == "cp" || tool == "true"; };
   struct summary_row {
     std::string job;
@@ -756,7 +756,7 @@ int report(const char* path) {
           std::snprintf(t, sizeof t, "floor(>%gx)", floor_target);
           miss.push_back(t);
         }
-        if (c.rss_kib > kRssTarget) miss.push_back("rss(>8MiB)");
+        if (c.rss_kib > RSS_TARGET) miss.push_back("rss(>8MiB)");
         if (miss.empty()) {
           targets = "met";
         } else {
@@ -778,13 +778,16 @@ int report(const char* path) {
   std::printf(
       "best/this: median of the fastest peer with correct output divided by this tool's (>1 is "
       "faster);\n"
-      "x floor: this tool's median over the floor's: cp copying the larger of input and output, or\n"
+      "x floor: this tool's median over the floor's: cp copying the larger of input and output, "
+      "or\n"
       "for the small file true (a program that does nothing); peak MiB: the largest maximum\n"
-      "resident set over the runs. Targets for morbel: best/this >= 15 (>= 1 for sparse and small),\n"
+      "resident set over the runs. Targets for morbel: best/this >= 15 (>= 1 for sparse and "
+      "small),\n"
       "x floor <= 1.5 (<= 2 for the two-pass F, <= 1.3 for small), peak <= 8 MiB, correct data.\n");
   // The same figures as a Markdown table, for the README.
-  std::printf("\n| job | objcopy s | morbel s | x objcopy | floor s | morbel / floor | targets |\n"
-              "|---|---:|---:|---:|---:|---:|---|\n");
+  std::printf(
+      "\n| job | objcopy s | morbel s | x objcopy | floor s | morbel / floor | targets |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n");
   for (const summary_row& r : summary) {
     char oc[32] = "-", xo[32] = "-", fl[48] = "-", xf[32] = "-";
     if (r.objcopy > 0) {
@@ -795,8 +798,8 @@ int report(const char* path) {
       std::snprintf(fl, sizeof fl, "%.4f (%s)", r.floor, r.floor_tool.c_str());
       std::snprintf(xf, sizeof xf, "%.2f", r.morbel / r.floor);
     }
-    std::printf("| %s | %s | %.4f | %s | %s | %s | %s |\n", r.job.c_str(), oc, r.morbel, xo, fl,
-                xf, r.met.c_str());
+    std::printf("| %s | %s | %.4f | %s | %s | %s | %s |\n", r.job.c_str(), oc, r.morbel, xo, fl, xf,
+                r.met.c_str());
   }
   return 0;
 }

@@ -67,20 +67,20 @@ class Inputs {
     }
     dir_ = tmpl;
     std::vector<uint8_t> image = random_bytes(IMAGE_BYTES);
-    write_file("image.bin", [&](platform::OutFile& f) {
+    write_file("image.bin", [&](platform::out_file& f) {
       f.put_raw(reinterpret_cast<const char*>(image.data()), image.size());
     });
-    write_file("image.hex", [&](platform::OutFile& f) {
+    write_file("image.hex", [&](platform::out_file& f) {
       ihex_writer w(f);
       w.put_bytes(0, image.data(), image.size());
       w.finish();
     });
-    write_file("image.s37", [&](platform::OutFile& f) {
+    write_file("image.s37", [&](platform::out_file& f) {
       srec_writer w(f);
       w.put_bytes(0, image.data(), image.size());
       w.finish();
     });
-    write_file("shuffled.hex", [&](platform::OutFile& f) {
+    write_file("shuffled.hex", [&](platform::out_file& f) {
       ihex_writer w(f);
       const size_t run = image.size() / 64;
       for (size_t r = 64; r-- > 0;)
@@ -93,7 +93,7 @@ class Inputs {
   // Opens name in the folder, lets fill write it, closes it.
   template <class Fill>
   void write_file(const char* name, Fill fill) const {
-    platform::OutFile f;
+    platform::out_file f;
     f.open(path(name));
     fill(f);
     f.close();
@@ -115,7 +115,7 @@ void Fixed(benchmark::internal::Benchmark* b) {
 template <class Writer>
 void BM_PutByte(benchmark::State& state) {
   std::vector<uint8_t> data = random_bytes(1 << 16);
-  platform::OutFile out;
+  platform::out_file out;
   out.open("/dev/null");
   Writer w(out);
   uint32_t address = 0;
@@ -133,7 +133,7 @@ template <class Writer>
 void BM_PutBytes(benchmark::State& state) {
   std::vector<uint8_t> data = random_bytes(1 << 18);
   const size_t block = static_cast<size_t>(state.range(0));
-  platform::OutFile out;
+  platform::out_file out;
   out.open("/dev/null");
   Writer w(out);
   uint32_t address = 0;
@@ -162,7 +162,7 @@ BENCHMARK(BM_PutBytes<srec_writer>)
 
 // Reading text lines (CR dropped, LF kept), as the text inputs are read.
 void BM_ReadLine(benchmark::State& state, const char* name, size_t max_chars) {
-  platform::InFile in;
+  platform::in_file in;
   if (!in.open(Inputs::get().path(name))) {
     state.SkipWithError("no input");
     return;
@@ -185,7 +185,7 @@ BENCHMARK_CAPTURE(BM_ReadLine, srec_255, "image.s37", 255)->Apply(Fixed);
 // All record lines of a file, without their line ends, in memory.
 std::vector<std::string> lines_of(const char* name, size_t limit) {
   std::vector<std::string> lines;
-  platform::InFile in;
+  platform::in_file in;
   in.open(Inputs::get().path(name));
   for (std::string_view l; lines.size() < limit && !(l = in.read_line()).empty();)
     lines.emplace_back(without_line_end(l));
@@ -223,11 +223,12 @@ void BM_DecodeSrec(benchmark::State& state) {
     uint32_t count = 0, address = 0;
     size_t digits = 2 + 2 * static_cast<size_t>(type), start = 4 + digits;
     auto address_at = [&](uint32_t* a) {
-      return type == 1 ? field_at<4>(line, 4, a) : type == 2 ? field_at<6>(line, 4, a) : field_at<8>(line, 4, a);
+      return type == 1   ? field_at<4>(line, 4, a)
+             : type == 2 ? field_at<6>(line, 4, a)
+                         : field_at<8>(line, 4, a);
     };
     if (type >= 1 && type <= 3 && field_at<2>(line, 2, &count) && address_at(&address) &&
-        count > static_cast<uint32_t>(type) + 1 &&
-        start + 2 * (count - type - 2) <= line.size()) {
+        count > static_cast<uint32_t>(type) + 1 && start + 2 * (count - type - 2) <= line.size()) {
       decode_bytes(line.data() + start, count - type - 2, bytes);
       data += count - type - 2;
     }
@@ -261,14 +262,14 @@ BENCHMARK_CAPTURE(BM_TakePlain, srec, "image.s37", FMT_SREC)->Name("take_plain_s
 void BM_ReadRecords(benchmark::State& state, const char* name, format_kind form) {
   std::string text;
   {
-    platform::InFile in;
+    platform::in_file in;
     in.open(Inputs::get().path(name));
     char block[1 << 16];
     for (size_t n; (n = in.read_block(block, sizeof block)) > 0;) text.append(block, n);
   }
   size_t data = 0;
   for (auto _ : state) {
-    platform::InFile in;
+    platform::in_file in;
     in.open_memory(text);
     record_reader<CONVERT_POLICY> reader(in, form);
     record rec;
@@ -281,11 +282,11 @@ void BM_ReadRecords(benchmark::State& state, const char* name, format_kind form)
 }
 BENCHMARK_CAPTURE(BM_ReadRecords, ihex, "image.hex", FMT_IHEX)
     ->Name("read_records_ihex")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_ReadRecords, srec, "image.s37", FMT_SREC)
     ->Name("read_records_srec")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 
 // The hex encoding and decoding of one 16-byte record payload.
@@ -343,22 +344,22 @@ void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
 BENCHMARK_CAPTURE(BM_Convert, BI, FMT_BINARY, FMT_IHEX, "image.bin")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, BS, FMT_BINARY, FMT_SREC, "image.bin")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, IS, FMT_IHEX, FMT_SREC, "image.hex")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, IB, FMT_IHEX, FMT_BINARY, "image.hex")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, SI, FMT_SREC, FMT_IHEX, "image.s37")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::MILLISECOND)
     ->Apply(Fixed);
 
 void BM_Shift(benchmark::State& state) {
@@ -369,7 +370,7 @@ void BM_Shift(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
-BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::kMillisecond)->Apply(Fixed);
+BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::MILLISECOND)->Apply(Fixed);
 
 void BM_Reformat(benchmark::State& state) {
   const std::string in = Inputs::get().path("shuffled.hex");
@@ -379,7 +380,7 @@ void BM_Reformat(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
-BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::kMillisecond)->Apply(Fixed);
+BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::MILLISECOND)->Apply(Fixed);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace convert {
 class binary_image final : public writer {
  public:
   // fill: the gap code; its low 8 bits count.
-  binary_image(platform::OutFile& out, uint32_t fill)
+  binary_image(platform::out_file& out, uint32_t fill)
       : out_(out), fill_(static_cast<uint8_t>(fill)) {}
 
   // -1 after "アドレスが昇順になっていません\n" for an address below the next
@@ -27,7 +27,7 @@ class binary_image final : public writer {
   void finish() override {}
 
  private:
-  platform::OutFile& out_;
+  platform::out_file& out_;
   uint8_t fill_;
   // The address whose byte comes next, which is also the image's length so
   // far. 64-bit, so that an image never wraps past 4 GiB.

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t BINARY_BLOCK = 256 * 1024;
 
 // Byte k of the file at address k.
-int convert_binary(platform::InFile& in, writer& w, mode_output& output) {
+int convert_binary(platform::in_file& in, writer& w, mode_output& output) {
   std::vector<char> block(BINARY_BLOCK);
   uint32_t address = 0;
   for (;;) {
@@ -27,7 +27,7 @@ int convert_binary(platform::InFile& in, writer& w, mode_output& output) {
 
 // Data records go to the writer; every other record is skipped, and every
 // line that is no record of the input's form is a format error.
-int convert_text(format_kind in_kind, platform::InFile& in, writer& w, mode_output& output) {
+int convert_text(format_kind in_kind, platform::in_file& in, writer& w, mode_output& output) {
   record_reader<CONVERT_POLICY> reader(in, in_kind);
   record rec;
   for (;;) {
@@ -48,7 +48,7 @@ int convert_text(format_kind in_kind, platform::InFile& in, writer& w, mode_outp
 
 int convert_format(format_kind in_kind, format_kind out_kind, uint32_t fill,
                    const mode_input& in_source, mode_output& output) {
-  platform::InFile in;
+  platform::in_file in;
   if (!in_source.open(in)) {
     platform::say("File open error [%s]!!!\n", platform::shown_name(in_source.name()).c_str());
     return -1;

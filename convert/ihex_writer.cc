@@ -9,7 +9,7 @@ namespace {
 // Writes one record ":CCOOOOTT<data>KK" and its line end; the checksum is
 // the two's complement of the byte sum.
 void write_record(uint32_t offset, ihex_type type, const uint8_t* data, size_t n,
-                  platform::OutFile& out) {
+                  platform::out_file& out) {
   const size_t length = 9 + 2 * n + 2;
   const auto t = static_cast<uint8_t>(type);
   char* l = out.reserve(length + 2);
@@ -25,12 +25,12 @@ void write_record(uint32_t offset, ihex_type type, const uint8_t* data, size_t n
 }
 
 // The common record of 16 bytes: its whole line in one step.
-void write_whole_record(uint32_t offset, const uint8_t* data, platform::OutFile& out) {
+void write_whole_record(uint32_t offset, const uint8_t* data, platform::out_file& out) {
   ihex_line16(out.reserve(IHEX_LINE16), offset, data);
   out.commit(IHEX_LINE16);
 }
 
-void write_data_record(uint32_t offset, const uint8_t* data, size_t n, platform::OutFile& out) {
+void write_data_record(uint32_t offset, const uint8_t* data, size_t n, platform::out_file& out) {
   if (n == RECORD_BYTES)
     write_whole_record(offset, data, out);
   else

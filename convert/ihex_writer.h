@@ -18,7 +18,7 @@ namespace convert {
 
 class ihex_writer final : public writer {
  public:
-  explicit ihex_writer(platform::OutFile& out) : out_(out) {}
+  explicit ihex_writer(platform::out_file& out) : out_(out) {}
 
   // Never refuses: 0.
   int put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
@@ -34,7 +34,7 @@ class ihex_writer final : public writer {
   void put_general(uint32_t address, const uint8_t* data, size_t n);
   void write_extended_address(ihex_type type, uint32_t value);
 
-  platform::OutFile& out_;
+  platform::out_file& out_;
   pending_record pending_;
 };
 

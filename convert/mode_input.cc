@@ -2,13 +2,13 @@
 
 namespace convert {
 
-bool mode_input::open(platform::InFile& in) const {
+bool mode_input::open(platform::in_file& in) const {
   if (!memory_) return in.open(name_);
   in.open_memory(*memory_);
   return true;
 }
 
-bool mode_input::open_again(platform::InFile& again, const platform::InFile& first) const {
+bool mode_input::open_again(platform::in_file& again, const platform::in_file& first) const {
   if (memory_) return open(again);
   return again.open(name_) && again.same_file_as(first);
 }

@@ -24,10 +24,10 @@ class mode_input {
   // The name messages show.
   const std::string& name() const { return name_; }
   // Opens a reader on the input; false when the file does not open.
-  bool open(platform::InFile& in) const;
+  bool open(platform::in_file& in) const;
   // Opens a second reader on what first reads; false when none can be had
   // (the name no longer leads to first's file, say).
-  bool open_again(platform::InFile& again, const platform::InFile& first) const;
+  bool open_again(platform::in_file& again, const platform::in_file& first) const;
 
  private:
   std::string name_;

@@ -22,7 +22,7 @@ class mode_output {
   // the file does not open.
   bool open(const char* open_error);
 
-  platform::OutFile& out() { return *out_; }
+  platform::out_file& out() { return *out_; }
   // True once a write has failed; a mode then stops reading.
   bool failed() const { return out_->failed(); }
 
@@ -36,8 +36,8 @@ class mode_output {
  private:
   out_name path_;
   std::string* memory_ = nullptr;
-  platform::OutFile file_;
-  platform::OutFile* out_ = nullptr;
+  platform::out_file file_;
+  platform::out_file* out_ = nullptr;
 };
 
 }  // namespace convert

@@ -68,7 +68,7 @@ class record_reader {
   // form: the form of every line (FIXED), or the form already detected
   // (DETECTED, FMT_NONE when not yet); PER_LINE needs none.
   // cppcheck-suppress uninitMemberVar ; bytes_ is scratch for one record, filled before it is read
-  explicit record_reader(platform::InFile& in, format_kind form = FMT_NONE)
+  explicit record_reader(platform::in_file& in, format_kind form = FMT_NONE)
       : in_(in), form_(form) {}
 
   // Reads the next line.
@@ -115,7 +115,7 @@ class record_reader {
   line_kind read_data(std::string_view text, size_t start, int64_t length, uint32_t address,
                       record* r);
 
-  platform::InFile& in_;
+  platform::in_file& in_;
   format_kind form_;
   uint32_t base_ = 0;  // set by Intel HEX 02 and 04 records
   std::string_view line_;

@@ -24,7 +24,7 @@ int scan_failed(scan_result r, const scan_state& st) {
 // Pass 1: the form, and where each run begins, a large input in two halves
 // at once. -1 after a message; *read_failed when a second half could not be
 // read.
-int find_runs(const mode_input& source, platform::InFile& in, format_kind* form, run_table& runs,
+int find_runs(const mode_input& source, platform::in_file& in, format_kind* form, run_table& runs,
               bool* read_failed) {
   record_reader<SCAN_POLICY> reader(in);
   scan_state st;
@@ -59,7 +59,7 @@ int find_runs(const mode_input& source, platform::InFile& in, format_kind* form,
 }
 
 // Pass 2: each run's bytes, from its first record on, at its own addresses.
-void write_run(platform::InFile& in, format_kind form, const run_entry& run, writer& w) {
+void write_run(platform::in_file& in, format_kind form, const run_entry& run, writer& w) {
   in.seek(run.offset);
   record_reader<WRITE_POLICY> reader(in, form);
   record rec;
@@ -77,7 +77,7 @@ void write_run(platform::InFile& in, format_kind form, const run_entry& run, wri
 }  // namespace
 
 int reformat_records(const mode_input& source, mode_output& output) {
-  platform::InFile in;
+  platform::in_file in;
   if (!source.open(in)) {
     platform::say("File open error [%s]!!!\n", platform::shown_name(source.name()).c_str());
     return -1;

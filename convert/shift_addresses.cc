@@ -18,7 +18,7 @@ enum class step : uint8_t { GO_ON, STOP, FAIL, FAIL_QUIETLY };
 // read last is finished.
 class shifter {
  public:
-  shifter(uint32_t offset, platform::OutFile& out) : offset_(offset), ihex_(out), srec_(out) {}
+  shifter(uint32_t offset, platform::out_file& out) : offset_(offset), ihex_(out), srec_(out) {}
 
   format_kind seen_kind() const { return seen_kind_; }
   writer& writer_for(format_kind form) {
@@ -72,7 +72,7 @@ class shifter {
 }  // namespace
 
 int shift_addresses(const mode_input& in_source, uint32_t offset, mode_output& output) {
-  platform::InFile in;
+  platform::in_file in;
   if (!in_source.open(in)) {
     platform::say("File open error!!!\n");
     return -1;

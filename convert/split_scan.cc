@@ -7,7 +7,7 @@ namespace convert {
 
 // The start of the first line at or after the middle of the input, read
 // through the half's own reader, or -1.
-int64_t second_half::find_split(const mode_input& source, const platform::InFile& first) {
+int64_t second_half::find_split(const mode_input& source, const platform::in_file& first) {
   const int64_t size = first.size();
   if (size < SPLIT_FROM || first.tell() >= size / 2 || !source.open_again(in_, first) ||
       !in_.seek(size / 2))
@@ -23,7 +23,8 @@ int64_t second_half::find_split(const mode_input& source, const platform::InFile
   return -1;
 }
 
-bool second_half::start(const mode_input& source, const platform::InFile& first, format_kind form) {
+bool second_half::start(const mode_input& source, const platform::in_file& first,
+                        format_kind form) {
   split_ = find_split(source, first);
   if (split_ <= first.tell() || !in_.seek(split_)) return false;
   st_.base_known = false;

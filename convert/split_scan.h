@@ -35,7 +35,7 @@ class second_half {
   // form already detected. False, and nothing runs, when the input is not
   // worth splitting: it is small, first is already past its middle, no line
   // ends near there, or no second reader or thread is to be had.
-  bool start(const mode_input& source, const platform::InFile& first, format_kind form);
+  bool start(const mode_input& source, const platform::in_file& first, format_kind form);
   // Where the second half begins.
   int64_t split() const { return split_; }
   // Waits for the scan to end.
@@ -51,9 +51,9 @@ class second_half {
   bool read_failed() const { return in_.failed(); }
 
  private:
-  int64_t find_split(const mode_input& source, const platform::InFile& first);
+  int64_t find_split(const mode_input& source, const platform::in_file& first);
 
-  platform::InFile in_;
+  platform::in_file in_;
   scan_state st_;
   run_table runs_{RUN_TABLE_MAX + 2};
   scan_result result_ = scan_result::DONE;

@@ -9,7 +9,7 @@ namespace {
 // Writes one data record "StCCAAAA<data>KK" of type T and its line end;
 // the checksum is the ones' complement of the byte sum.
 template <srec_type T>
-void write_typed_record(uint32_t address, const uint8_t* data, size_t n, platform::OutFile& out) {
+void write_typed_record(uint32_t address, const uint8_t* data, size_t n, platform::out_file& out) {
   constexpr int digits = address_digits(T);
   const size_t length = 4 + digits + 2 * n + 2;
   char* l = out.reserve(length + 2);
@@ -27,14 +27,14 @@ void write_typed_record(uint32_t address, const uint8_t* data, size_t n, platfor
 
 // The common record of 16 bytes: its whole line in one step.
 void write_whole_record(srec_type type, uint32_t address, const uint8_t* data,
-                        platform::OutFile& out) {
+                        platform::out_file& out) {
   const size_t length = srec_line16_length(type);
   srec_line16(out.reserve(length), type, address, data);
   out.commit(length);
 }
 
 void write_record(srec_type type, uint32_t address, const uint8_t* data, size_t n,
-                  platform::OutFile& out) {
+                  platform::out_file& out) {
   if (n == RECORD_BYTES)
     write_whole_record(type, address, data, out);
   else if (type == srec_type::S1)

@@ -19,7 +19,7 @@ namespace convert {
 
 class srec_writer final : public writer {
  public:
-  explicit srec_writer(platform::OutFile& out) : out_(out) {}
+  explicit srec_writer(platform::out_file& out) : out_(out) {}
 
   // Never refuses: 0.
   int put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
@@ -34,7 +34,7 @@ class srec_writer final : public writer {
   void make_room(uint32_t address);
   void put_general(uint32_t address, const uint8_t* data, size_t n);
 
-  platform::OutFile& out_;
+  platform::out_file& out_;
   pending_record pending_;
   srec_type pending_type_ = srec_type::S1;  // the pending record's type
   srec_type type_ = srec_type::S1;          // the type of records started from now on

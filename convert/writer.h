@@ -30,6 +30,7 @@ class writer {
 
 // The writer of kind, writing to out; fill is the gap code of a binary
 // image (its low 8 bits count).
-std::unique_ptr<writer> make_writer(format_kind kind, platform::OutFile& out, uint32_t fill = 0xFF);
+std::unique_ptr<writer> make_writer(format_kind kind, platform::out_file& out,
+                                    uint32_t fill = 0xFF);
 
 }  // namespace convert

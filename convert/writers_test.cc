@@ -26,7 +26,7 @@ std::string joined(const line_list& lines) {
 // single bytes when pieces is empty), then finishes it; the output.
 std::string write_pieces(format_kind f, const byte_list& bytes, const std::vector<size_t>& pieces) {
   std::string text;
-  platform::OutFile out;
+  platform::out_file out;
   out.attach_memory(&text);
   std::unique_ptr<writer> w = make_writer(f, out);
   for (size_t i = 0, p = 0; i < bytes.size(); ++p) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<std::string> quiet_names = checked_key_table(quiet_table);
 
   libmgr::key_table& table = empty_table<1>();
-  platform::InFile in;
+  platform::in_file in;
   in.open_memory(library);
   int listed = libmgr::list_library_text(table, in);
   check(listed == quiet, "listing and quiet load disagree");

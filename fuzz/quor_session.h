@@ -127,7 +127,7 @@ inline void check_rank(const libmgr::key_table& table, const std::string& name) 
 // holds exactly the library's names.
 inline int load_and_check(libmgr::key_table& table, const std::string& library) {
   table.key_table_reset();
-  platform::InFile in;
+  platform::in_file in;
   in.open_memory(library);
   int r = libmgr::load_library_text(table, in);
   std::set<std::string> held = checked_key_table(table);
@@ -144,15 +144,15 @@ inline int load_and_check(libmgr::key_table& table, const std::string& library) 
 // first pass's result; *after is the library unchanged when it refused.
 inline int append_text(libmgr::key_table& names, const std::string& library,
                        const std::string& object, std::string* after) {
-  platform::InFile obj;
+  platform::in_file obj;
   obj.open_memory(object);
   libmgr::object_summary summary;
   *after = library;
   if (libmgr::gather_object(names, obj, &summary) != 0) return -1;
   after->clear();
-  platform::InFile old;
+  platform::in_file old;
   old.open_memory(library);
-  platform::OutFile out;
+  platform::out_file out;
   out.attach_memory(after);
   libmgr::copy_library_text(old, out);
   check(obj.seek(0), "the object does not go back to its start");
@@ -164,14 +164,14 @@ inline int append_text(libmgr::key_table& names, const std::string& library,
 // A delete on memory, as the operation does it on files. False when no
 // module has the name (*after is then the library unchanged).
 inline bool delete_text(const std::string& library, const std::string& name, std::string* after) {
-  platform::InFile in;
+  platform::in_file in;
   in.open_memory(library);
   *after = library;
   long start = libmgr::find_module(in, name);
   if (start == libmgr::NOT_FOUND) return false;
   check(libmgr::show_module(in, start), "the module could not be shown");
   after->clear();
-  platform::OutFile out;
+  platform::out_file out;
   out.attach_memory(after);
   check(libmgr::copy_without_module(in, start, out), "the library could not be copied");
   check(out.flush(), "a write to memory failed");
@@ -180,7 +180,7 @@ inline bool delete_text(const std::string& library, const std::string& name, std
 
 // The first function name of an object's text, as an update looks it up.
 inline std::string first_function_name(const std::string& object) {
-  platform::InFile in;
+  platform::in_file in;
   in.open_memory(object);
   return libmgr::first_function_name(in);
 }

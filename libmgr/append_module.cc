@@ -55,9 +55,10 @@ int read_error(const std::string& path) {
 }
 
 // The old library into the new one. 0, or -1 after the message.
-int copy_library(const std::string& library_path, platform::OutFile& out) {
-  if (!platform::path_leads_somewhere(library_path)) return 0;  // no library yet: the append creates it
-  platform::InFile in;
+int copy_library(const std::string& library_path, platform::out_file& out) {
+  if (!platform::path_leads_somewhere(library_path))
+    return 0;  // no library yet: the append creates it
+  platform::in_file in;
   if (!in.open(library_path)) return read_error(library_path);
   copy_library_text(in, out);
   if (in.failed()) return read_error(library_path);
@@ -71,7 +72,7 @@ void note_extent(module_extent& extent, int section, uint32_t value) {
   if (value > e) e = value;
 }
 
-int gather_object(key_table& names, platform::InFile& object, object_summary* summary) {
+int gather_object(key_table& names, platform::in_file& object, object_summary* summary) {
   *summary = object_summary();
   int section = SECTION_CODE;
   for (std::string_view line = object.read_line(); !line.empty(); line = object.read_line()) {
@@ -92,7 +93,8 @@ int gather_object(key_table& names, platform::InFile& object, object_summary* su
   return 0;
 }
 
-void write_module(platform::InFile& object, const module_extent& extent, platform::OutFile& module) {
+void write_module(platform::in_file& object, const module_extent& extent,
+                  platform::out_file& module) {
   module.put_text("S\n");
   char header[32];
   std::snprintf(header, sizeof header, "C %X\nD %X\n", extent[SECTION_CODE], extent[SECTION_DATA]);
@@ -111,7 +113,7 @@ void write_module(platform::InFile& object, const module_extent& extent, platfor
 // Byte for byte, up to the 0x1A that ends the text (every reader stops there,
 // so a module after it would be lost to them). A last line without a line end
 // gets one, or the module start line would join it.
-void copy_library_text(platform::InFile& library, platform::OutFile& out) {
+void copy_library_text(platform::in_file& library, platform::out_file& out) {
   char last = '\n';  // last byte that is not a CR; an empty library needs no line end
   std::vector<char> block(64 * 1024);
   for (;;) {
@@ -130,8 +132,9 @@ void copy_library_text(platform::InFile& library, platform::OutFile& out) {
   if (last != '\n') out.put_raw("\r\n", 2);
 }
 
-int append_module(key_table& names, const std::string& library_path, const std::string& object_path) {
-  platform::InFile object;
+int append_module(key_table& names, const std::string& library_path,
+                  const std::string& object_path) {
+  platform::in_file object;
   if (!open_object(object, object_path, library_path)) return -1;
   object_summary summary;
   if (gather_object(names, object, &summary) != 0) return -1;
@@ -139,7 +142,7 @@ int append_module(key_table& names, const std::string& library_path, const std::
   if (summary.function_count == 0) platform::say("library information not found!!!\n");
 
   platform::say("Append function\n");
-  LibraryWriter writer;
+  library_writer writer;
   if (writer.begin(library_path) != 0) return -1;
   if (copy_library(library_path, writer.out()) != 0) return -1;
   if (!object.seek(0)) return read_error(object_path);

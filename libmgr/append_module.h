@@ -33,20 +33,22 @@ struct object_summary {
 // First pass, from where the object stands to its end. Every function name is
 // tested against names and registered in it, so that a name the object
 // defines twice is caught too. 0, or -1 after the message of a taken name.
-int gather_object(key_table& names, platform::InFile& object, object_summary* summary);
+int gather_object(key_table& names, platform::in_file& object, object_summary* summary);
 
 // Second pass, from where the object stands to its end: the module's header
 // lines, then the object's lines, into module; function lines echoed on the
 // console.
-void write_module(platform::InFile& object, const module_extent& extent, platform::OutFile& module);
+void write_module(platform::in_file& object, const module_extent& extent,
+                  platform::out_file& module);
 
 // The old library as the new one starts: its bytes up to the 0x1A that ends
 // its text, with a line end after a last line that has none.
-void copy_library_text(platform::InFile& library, platform::OutFile& out);
+void copy_library_text(platform::in_file& library, platform::out_file& out);
 
 // 0 when the module was written; -1 after a message when a file does not
 // open, a function name is taken, or the library could not be written (the
 // library then stays as it was).
-int append_module(key_table& names, const std::string& library_path, const std::string& object_path);
+int append_module(key_table& names, const std::string& library_path,
+                  const std::string& object_path);
 
 }  // namespace libmgr

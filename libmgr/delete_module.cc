@@ -15,12 +15,14 @@ namespace {
 // Walks the library from its start. Lines of the module are handed to
 // in_module, every other line to outside.
 template <typename in_module_fn, typename outside_fn>
-bool walk_library(platform::InFile& library, long start, in_module_fn in_module, outside_fn outside) {
+bool walk_library(platform::in_file& library, long start, in_module_fn in_module,
+                  outside_fn outside) {
   if (!library.seek(0)) return false;
   bool inside = start == FROM_FILE_START;
   bool done = false;
   long index = 0;
-  for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line(), ++index) {
+  for (std::string_view line = library.read_line(); !line.empty();
+       line = library.read_line(), ++index) {
     if (!done && !inside && index == start) {
       inside = true;  // the module start line itself goes with the module
       continue;
@@ -47,17 +49,18 @@ int read_error(const std::string& library_path) {
 
 }  // namespace
 
-std::string first_function_name(platform::InFile& object) {
+std::string first_function_name(platform::in_file& object) {
   for (std::string_view line = object.read_line(); !line.empty(); line = object.read_line()) {
     if (is_function_line(line)) return std::string(function_name(line));
   }
   return {};
 }
 
-long find_module(platform::InFile& library, const std::string& name) {
+long find_module(platform::in_file& library, const std::string& name) {
   long start = FROM_FILE_START;
   long index = 0;
-  for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line(), ++index) {
+  for (std::string_view line = library.read_line(); !line.empty();
+       line = library.read_line(), ++index) {
     if (begins_with(line, "S")) {
       start = index;
     } else if (is_function_line(line) && function_name(line) == name) {
@@ -67,20 +70,20 @@ long find_module(platform::InFile& library, const std::string& name) {
   return NOT_FOUND;
 }
 
-bool show_module(platform::InFile& library, long start) {
+bool show_module(platform::in_file& library, long start) {
   auto show = [](std::string_view line) {
     if (is_function_line(line)) say_function_line(line);
   };
   return walk_library(library, start, show, leave_out);
 }
 
-bool copy_without_module(platform::InFile& library, long start, platform::OutFile& out) {
+bool copy_without_module(platform::in_file& library, long start, platform::out_file& out) {
   auto copy = [&out](std::string_view line) { out.put_text(line); };
   return walk_library(library, start, leave_out, copy);
 }
 
 int delete_module(const std::string& library_path, const std::string& name) {
-  platform::InFile library;
+  platform::in_file library;
   if (!library.open(library_path)) return read_error(library_path);
   long start = find_module(library, name);
   if (start == NOT_FOUND) {
@@ -91,7 +94,7 @@ int delete_module(const std::string& library_path, const std::string& name) {
   platform::say("Delete function\n");
   if (!show_module(library, start)) return read_error(library_path);
 
-  LibraryWriter writer;
+  library_writer writer;
   if (writer.begin(library_path) != 0) return -1;
   if (!copy_without_module(library, start, writer.out())) return read_error(library_path);
   library.close();  // Windows replaces no file that is still open
@@ -103,7 +106,7 @@ int delete_module(const std::string& library_path, const std::string& name) {
 int delete_object_module(const std::string& library_path, const std::string& object_path) {
   std::string name;
   {
-    platform::InFile object;
+    platform::in_file object;
     if (!open_object(object, object_path, library_path)) return -1;
     name = first_function_name(object);
   }

@@ -16,23 +16,24 @@ namespace libmgr {
 
 // Where a module starts, as find_module gives it: the index of its module
 // start line (0 for the first line), or one of these.
-constexpr long FROM_FILE_START = -1;  // no start line before the name: the lines from the file start
+constexpr long FROM_FILE_START =
+    -1;  // no start line before the name: the lines from the file start
 constexpr long NOT_FOUND = -2;
 
 // The first function name of an object, read from where it stands; empty
 // when no function line comes, or the first holds no name.
-std::string first_function_name(platform::InFile& object);
+std::string first_function_name(platform::in_file& object);
 
 // The start of the first module that has a function line of the name, read
 // from the start of a freshly opened library; NOT_FOUND when none has.
-long find_module(platform::InFile& library, const std::string& name);
+long find_module(platform::in_file& library, const std::string& name);
 
 // From the library's start: the function lines of the module at start shown
 // on the console. False when the library could not be read.
-bool show_module(platform::InFile& library, long start);
+bool show_module(platform::in_file& library, long start);
 // From the library's start: every line outside the module at start into out.
 // False when the library could not be read.
-bool copy_without_module(platform::InFile& library, long start, platform::OutFile& out);
+bool copy_without_module(platform::in_file& library, long start, platform::out_file& out);
 
 // Deletes the module with a function of that name. 0 when the module was
 // deleted or there was nothing to delete; -1 after a message when a file does

@@ -37,7 +37,8 @@ int key_table::key_find(const std::string& key, const key_entry** out, int mode)
   return mode == KEY_FIND_RANK ? lo : -1;
 }
 
-int key_table::data_set(const std::string& key, const std::string& name, void* value, uint8_t flag) {
+int key_table::data_set(const std::string& key, const std::string& name, void* value,
+                        uint8_t flag) {
   if (count_ == KEY_TABLE_MAX) {
     platform::say_err("key table overflow (max:%d)!!!\n", KEY_TABLE_MAX);
     return -1;

@@ -26,7 +26,7 @@ struct key_entry {
   std::string key;        // name and kind character, the table's own copy
   void* value = nullptr;  // the inserting caller's, never freed here
   uint8_t flag = 0;
-  uint8_t mark = 0;       // only other families set it
+  uint8_t mark = 0;  // only other families set it
 };
 
 // The key of a name in one family: the name, then the kind character.

@@ -1,9 +1,10 @@
 #include "key_table.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <string>
 #include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "platform/sjis.h"
 
@@ -137,8 +138,10 @@ TEST_F(KeyTableTest, ResetEmptiesTheTableForTheSameNamesAgain) {
   for (const char* name : {"main", "wait", "count"}) ASSERT_EQ(0, table.lib_name_register(name));
   table.key_table_reset();
   EXPECT_EQ(0, table.key_count());
-  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(-1, table.lib_name_find(name)) << name;
-  for (const char* name : {"main", "wait", "count"}) EXPECT_EQ(0, table.lib_name_register(name)) << name;
+  for (const char* name : {"main", "wait", "count"})
+    EXPECT_EQ(-1, table.lib_name_find(name)) << name;
+  for (const char* name : {"main", "wait", "count"})
+    EXPECT_EQ(0, table.lib_name_register(name)) << name;
 }
 
 TEST_F(KeyTableTest, KindCharacterIsPartOfTheKey) {

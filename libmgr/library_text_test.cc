@@ -20,27 +20,28 @@ std::string crlf(const std::string& text) {
   return s;
 }
 
-const std::string kSampleObj = crlf(
+const std::string SAMPLE_OBJ = crlf(
     ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
     ":100000000102030405060708090A0B0C0D0E0F1068\n"
     "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n");
-const std::string kSampleModule = crlf(
+const std::string SAMPLE_MODULE = crlf(
     "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
     ":100000000102030405060708090A0B0C0D0E0F1068\n"
     "D\n:0400000001000000FB\nE\n");
-const std::string kBeepModule = crlf("S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n");
+const std::string BEEP_MODULE = crlf("S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n");
 
 TEST(LibraryText, FirstPassGivesTheExtentsAndConsultsTheTableItIsGiven) {
   key_table names;
   ASSERT_EQ(0, names.lib_name_register("beep"));
-  platform::InFile object;
-  object.open_memory(kSampleObj);
+  platform::in_file object;
+  object.open_memory(SAMPLE_OBJ);
   object_summary summary;
   ASSERT_EQ(0, gather_object(names, object, &summary));
   EXPECT_EQ((module_extent{0x30, 4}), summary.extent);
   EXPECT_EQ(3, summary.function_count);
   EXPECT_EQ(4, names.key_count());
-  for (const char* name : {"beep", "main", "wait", "count"}) EXPECT_EQ(0, names.lib_name_find(name)) << name;
+  for (const char* name : {"beep", "main", "wait", "count"})
+    EXPECT_EQ(0, names.lib_name_find(name)) << name;
 
   key_table holds_wait;
   ASSERT_EQ(0, holds_wait.lib_name_register("wait"));
@@ -52,38 +53,38 @@ TEST(LibraryText, FirstPassGivesTheExtentsAndConsultsTheTableItIsGiven) {
 // reads the object twice, the delete the library three times.
 TEST(LibraryText, AppendThenDeleteGivesTheLibraryBack) {
   key_table names;
-  platform::InFile base;
-  base.open_memory(kBeepModule);
+  platform::in_file base;
+  base.open_memory(BEEP_MODULE);
   ASSERT_EQ(0, load_library_text(names, base));
 
-  platform::InFile object;
-  object.open_memory(kSampleObj);
+  platform::in_file object;
+  object.open_memory(SAMPLE_OBJ);
   object_summary summary;
   ASSERT_EQ(0, gather_object(names, object, &summary));
   std::string appended;
-  platform::OutFile out;
+  platform::out_file out;
   out.attach_memory(&appended);
   ASSERT_TRUE(base.seek(0));
   copy_library_text(base, out);
   ASSERT_TRUE(object.seek(0));
   write_module(object, summary.extent, out);
   ASSERT_TRUE(out.flush());
-  EXPECT_EQ(kBeepModule + kSampleModule, appended);
+  EXPECT_EQ(BEEP_MODULE + SAMPLE_MODULE, appended);
 
   ASSERT_TRUE(object.seek(0));
   const std::string name = first_function_name(object);
   EXPECT_EQ("main", name);
-  platform::InFile library;
+  platform::in_file library;
   library.open_memory(appended);
   long start = find_module(library, name);
   EXPECT_EQ(6, start);  // the module start line after the six lines of beep's module
   EXPECT_TRUE(show_module(library, start));
   std::string deleted;
-  platform::OutFile rest;
+  platform::out_file rest;
   rest.attach_memory(&deleted);
   EXPECT_TRUE(copy_without_module(library, start, rest));
   ASSERT_TRUE(rest.flush());
-  EXPECT_EQ(kBeepModule, deleted);
+  EXPECT_EQ(BEEP_MODULE, deleted);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "platform/console.h"
 
-int LibraryWriter::begin(const std::string& library_path) {
+namespace libmgr {
+
+int library_writer::begin(const std::string& library_path) {
   library_path_ = library_path;
   if (!file_.begin(library_path)) {
     platform::say("File open error [%s]!!!\n", platform::shown_name(library_path).c_str());
@@ -12,10 +14,12 @@ int LibraryWriter::begin(const std::string& library_path) {
   return 0;
 }
 
-int LibraryWriter::commit() {
+int library_writer::commit() {
   if (!file_.commit()) {
     platform::say("File write error [%s]!!!\n", platform::shown_name(library_path_).c_str());
     return -1;
   }
   return 0;
 }
+
+}  // namespace libmgr

@@ -12,14 +12,16 @@
 #include "platform/out_file.h"
 #include "platform/replace_file.h"
 
-class LibraryWriter {
+namespace libmgr {
+
+class library_writer {
  public:
   // Makes the temporary file for library_path. 0, or -1 after
   // "File open error [library_path]!!!" when the library cannot be written.
   int begin(const std::string& library_path);
 
   // Where the new library's bytes go. Write errors are remembered.
-  platform::OutFile& out() { return file_.out(); }
+  platform::out_file& out() { return file_.out(); }
 
   // Puts the new library in place. 0, or -1 after
   // "File write error [library_path]!!!" with the library untouched.
@@ -29,3 +31,5 @@ class LibraryWriter {
   std::string library_path_;  // as the user named it, for messages
   platform::replace_file file_;
 };
+
+}  // namespace libmgr

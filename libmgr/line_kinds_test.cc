@@ -19,7 +19,7 @@ TEST(ReadHex, ReadsTheWayFormattedInputDoes) {
       {"+10", true, 0x10},
       {"-1", true, 0xFFFFFFFF},
       {"12zz", true, 0x12},
-      {"0x", true, 0},  // no digit after the prefix: the 0 is the number
+      {"0x", true, 0},                  // no digit after the prefix: the 0 is the number
       {"123456789", true, 0x23456789},  // low 32 bits
       {"", false, 0},
       {"   \n", false, 0},

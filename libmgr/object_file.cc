@@ -6,7 +6,7 @@
 
 namespace libmgr {
 
-bool open_object(platform::InFile& object, const std::string& object_path,
+bool open_object(platform::in_file& object, const std::string& object_path,
                  const std::string& library_path) {
   if (platform::same_file(object_path, library_path) || !object.open(object_path)) {
     platform::say("File open error [%s]!!!\n", platform::shown_name(object_path).c_str());

@@ -11,7 +11,7 @@ namespace libmgr {
 // (same device and inode, whatever path leads to it) is refused like a file
 // that does not open: the operation would read the file it rewrites. False
 // after "File open error [object_path]!!!".
-bool open_object(platform::InFile& object, const std::string& object_path,
+bool open_object(platform::in_file& object, const std::string& object_path,
                  const std::string& library_path);
 
 }  // namespace libmgr

@@ -2,8 +2,8 @@
 // either lists the library or runs the options from left to right on it,
 // stopping at the first that fails.
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "append_module.h"
 #include "delete_module.h"

@@ -34,7 +34,7 @@ int register_name(key_table& names, const std::string& name) {
 
 }  // namespace
 
-int list_library_text(key_table& names, platform::InFile& library) {
+int list_library_text(key_table& names, platform::in_file& library) {
   for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line()) {
     if (begins_with(line, "C ")) {
       say_extent("\nCODE", line, "    ");
@@ -53,7 +53,7 @@ int list_library_text(key_table& names, platform::InFile& library) {
   return 0;
 }
 
-int load_library_text(key_table& names, platform::InFile& library) {
+int load_library_text(key_table& names, platform::in_file& library) {
   for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line()) {
     if (!is_function_line(line)) continue;
     std::string name(function_name(line));
@@ -63,7 +63,7 @@ int load_library_text(key_table& names, platform::InFile& library) {
 }
 
 int show_library(key_table& names, const std::string& library_path) {
-  platform::InFile library;
+  platform::in_file library;
   if (!library.open(library_path)) {
     platform::say("Library not found [%s]!!!\n", platform::shown_name(library_path).c_str());
     return 0;
@@ -73,7 +73,7 @@ int show_library(key_table& names, const std::string& library_path) {
 }
 
 int load_library(key_table& names, const std::string& library_path) {
-  platform::InFile library;
+  platform::in_file library;
   if (!library.open(library_path)) return 0;
   return load_library_text(names, library);
 }

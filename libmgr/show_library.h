@@ -19,12 +19,12 @@ namespace libmgr {
 // -1 after the message when a name occurs twice or cannot be registered.
 int show_library(key_table& names, const std::string& library_path);
 // The listing's body, after its "LIBRARY NAME" line.
-int list_library_text(key_table& names, platform::InFile& library);
+int list_library_text(key_table& names, platform::in_file& library);
 
 // Registers every function name of the library, printing nothing unless a
 // name occurs twice or cannot be registered (-1 after the message). An absent
 // library loads nothing and is no failure.
 int load_library(key_table& names, const std::string& library_path);
-int load_library_text(key_table& names, platform::InFile& library);
+int load_library_text(key_table& names, platform::in_file& library);
 
 }  // namespace libmgr

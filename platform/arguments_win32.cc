@@ -1,8 +1,7 @@
-#include "arguments.h"
-
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
+#include "arguments.h"
 #include "wide_win32.h"
 
 namespace platform {

@@ -1,12 +1,13 @@
 // Changes to one file wait for each other, on POSIX systems (see change_lock.h).
-#include "change_lock.h"
-
-#include <cerrno>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "change_lock.h"
 
 namespace platform {
 namespace {

@@ -2,10 +2,9 @@
 // The lock is a named mutex whose name is made from the file's full path in
 // lower case: Windows releases a mutex whose owner has ended (the next owner
 // sees it abandoned and takes it).
-#include "change_lock.h"
-
 #include <windows.h>
 
+#include "change_lock.h"
 #include "wide_win32.h"
 
 namespace platform {

@@ -46,7 +46,7 @@ std::string render(const console_stream& s, const char* format, va_list args) {
   return vformat(format, args);
 }
 
-void put(const console_stream& s, OutFile& out, const std::string& text) {
+void put(const console_stream& s, out_file& out, const std::string& text) {
   if (s.kind != console_kind::WIDE_CONSOLE) {
     out.put_text(text);
     return;
@@ -63,8 +63,8 @@ void put(const console_stream& s, OutFile& out, const std::string& text) {
 
 }  // namespace
 
-OutFile& console() {
-  static OutFile out;
+out_file& console() {
+  static out_file out;
   static bool attached = false;
   if (!attached) {
     const console_stream& s = standard_out();
@@ -88,7 +88,7 @@ void say_err(const char* format, ...) {
   va_start(args, format);
   std::string text = render(standard_err(), format, args);
   va_end(args);
-  OutFile err;
+  out_file err;
   err.attach(standard_err().handle, standard_err().kind == console_kind::WIDE_CONSOLE);
   put(standard_err(), err, text);
   err.flush();

@@ -19,7 +19,7 @@
 namespace platform {
 
 // Standard output as a text stream.
-OutFile& console();
+out_file& console();
 
 // printf-style message on standard output. The format is UTF-8; the
 // arguments (lines as read, names) pass unchanged, except that a file name

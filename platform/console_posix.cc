@@ -1,10 +1,11 @@
 // The console on POSIX systems (see console_os.h).
-#include "console_os.h"
+#include <langinfo.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
-#include <unistd.h>
+
+#include "console_os.h"
 
 namespace platform {
 
@@ -14,8 +15,8 @@ console_kind console_kind_of(file_handle h) {
   // or slower for it, and their bytes never depend on it.
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
-                                     std::strcmp(codeset, "utf8") == 0);
+  bool utf8 = codeset != nullptr &&
+              (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   std::setlocale(LC_CTYPE, "C");
   return utf8 ? console_kind::UTF8_TERMINAL : console_kind::BYTES;
 }

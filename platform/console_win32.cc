@@ -1,8 +1,7 @@
 // The console on Windows (see console_os.h).
-#include "console_os.h"
-
 #include <windows.h>
 
+#include "console_os.h"
 #include "wide_win32.h"
 
 namespace platform {
@@ -12,7 +11,8 @@ constexpr UINT SHIFT_JIS = 932;
 
 std::wstring from_shift_jis(std::string_view bytes) {
   if (bytes.empty()) return {};
-  int n = MultiByteToWideChar(SHIFT_JIS, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  int n =
+      MultiByteToWideChar(SHIFT_JIS, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0)
     MultiByteToWideChar(SHIFT_JIS, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
@@ -33,7 +33,8 @@ bool write_wide_console(file_handle h, std::string_view text, bool utf8) {
   size_t left = wide.size();
   while (left > 0) {
     DWORD chunk = static_cast<DWORD>(left < 8192 ? left : 8192), put = 0;
-    if (!WriteConsoleW(reinterpret_cast<HANDLE>(h), p, chunk, &put, nullptr) || put == 0) return false;
+    if (!WriteConsoleW(reinterpret_cast<HANDLE>(h), p, chunk, &put, nullptr) || put == 0)
+      return false;
     p += put;
     left -= put;
   }

@@ -1,10 +1,11 @@
 // Files on POSIX systems (see file_io.h).
-#include "file_io.h"
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "file_io.h"
 
 namespace platform {
 namespace {

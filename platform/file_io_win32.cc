@@ -1,11 +1,10 @@
 // Files on Windows (see file_io.h). Handles are opened with every sharing
 // flag, so that a reader never stops another run from replacing the file.
-#include "file_io.h"
-
 #include <windows.h>
 
 #include <algorithm>
 
+#include "file_io.h"
 #include "wide_win32.h"
 
 namespace platform {

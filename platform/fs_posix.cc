@@ -1,7 +1,7 @@
 // The file system on POSIX systems (see fs.h).
-#include "fs.h"
-
 #include <sys/stat.h>
+
+#include "fs.h"
 
 namespace platform {
 

@@ -1,9 +1,8 @@
 // The file system on Windows (see fs.h).
-#include "fs.h"
-
 #include <windows.h>
 
 #include "file_io.h"
+#include "fs.h"
 #include "wide_win32.h"
 
 namespace platform {
@@ -14,9 +13,9 @@ bool path_exists(const std::string& path) {
 
 bool path_leads_somewhere(const std::string& path) {
   // Opening with no access rights follows links and also opens folders.
-  HANDLE h = CreateFileW(widen(path).c_str(), 0,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
@@ -24,9 +23,9 @@ bool path_leads_somewhere(const std::string& path) {
 
 bool same_file(const std::string& a, const std::string& b) {
   auto open_any = [](const std::string& p) {
-    HANDLE h = CreateFileW(widen(p).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(widen(p).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     return h == INVALID_HANDLE_VALUE ? NO_FILE : reinterpret_cast<file_handle>(h);
   };
   file_handle ha = open_any(a), hb = open_any(b);

@@ -11,9 +11,9 @@ constexpr char END_OF_TEXT = 0x1A;
 
 }  // namespace
 
-InFile::~InFile() { close(); }
+in_file::~in_file() { close(); }
 
-bool InFile::open(const std::string& path) {
+bool in_file::open(const std::string& path) {
   close();
   file_handle h = open_for_reading(path);
   if (h == NO_FILE) return false;
@@ -30,7 +30,7 @@ bool InFile::open(const std::string& path) {
   return true;
 }
 
-void InFile::open_memory(std::string_view bytes) {
+void in_file::open_memory(std::string_view bytes) {
   close();
   in_memory_ = true;
   memory_.assign(bytes);
@@ -45,14 +45,14 @@ void InFile::open_memory(std::string_view bytes) {
   stopped_ = failed_ = false;
 }
 
-void InFile::close() {
+void in_file::close() {
   if (handle_ != NO_FILE) close_file(handle_);
   handle_ = NO_FILE;
   in_memory_ = false;
   memory_.clear();
 }
 
-bool InFile::fill() {
+bool in_file::fill() {
   if (at_eof_ || handle_ == NO_FILE) return false;
   if (pos_ > 0) {  // keep the unread tail, at the front
     std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
@@ -73,7 +73,7 @@ bool InFile::fill() {
 
 // Byte by byte into line_, over block boundaries and dropped CRs. The raw
 // position advances over every byte consumed, CRs included.
-std::string_view InFile::read_line_slow(size_t max_chars) {
+std::string_view in_file::read_line_slow(size_t max_chars) {
   line_.clear();
   if (stopped_ || max_chars == 0) return line_;
   for (;;) {
@@ -91,7 +91,7 @@ std::string_view InFile::read_line_slow(size_t max_chars) {
   return line_;
 }
 
-size_t InFile::read_block(char* dst, size_t n) {
+size_t in_file::read_block(char* dst, size_t n) {
   size_t got = 0;
   if (pos_ < end_) {  // bytes already buffered come first
     got = std::min(n, end_ - pos_);
@@ -112,16 +112,16 @@ size_t InFile::read_block(char* dst, size_t n) {
   return got;
 }
 
-int64_t InFile::size() const {
+int64_t in_file::size() const {
   if (in_memory_) return static_cast<int64_t>(capacity_);
   return handle_ == NO_FILE ? -1 : regular_size(handle_);
 }
 
-bool InFile::same_file_as(const InFile& other) const {
+bool in_file::same_file_as(const in_file& other) const {
   return handle_ != NO_FILE && other.handle_ != NO_FILE && same_open_file(handle_, other.handle_);
 }
 
-bool InFile::seek(int64_t offset) {
+bool in_file::seek(int64_t offset) {
   if (offset < 0) return false;
   if (in_memory_) {
     if (offset > static_cast<int64_t>(capacity_)) return false;

@@ -45,14 +45,14 @@ inline size_t find_line_special(const char* p, size_t n) {
 #endif
 }
 
-class InFile {
+class in_file {
  public:
-  static constexpr size_t kNoLimit = SIZE_MAX;
+  static constexpr size_t NO_LIMIT = SIZE_MAX;
 
-  InFile() = default;
-  ~InFile();
-  InFile(const InFile&) = delete;
-  InFile& operator=(const InFile&) = delete;
+  in_file() = default;
+  ~in_file();
+  in_file(const in_file&) = delete;
+  in_file& operator=(const in_file&) = delete;
 
   // Opens a file for reading. Fails (false) when the path does not open or
   // names a folder: a folder reads as nothing, which must never pass for an
@@ -67,7 +67,7 @@ class InFile {
   // The next text line, LF included when the line has one: at most
   // max_chars characters (CRs not counted, since they are dropped). Empty at
   // the end of the input. The view stays valid until the next read or seek.
-  std::string_view read_line(size_t max_chars = kNoLimit) {
+  std::string_view read_line(size_t max_chars = NO_LIMIT) {
     // Fast path, inline: a whole buffered line that ends in LF or CR LF,
     // holds no other CR and no 0x1A, and fits the limit, or a full piece of
     // a longer line with none of them, handed out in place.
@@ -113,7 +113,7 @@ class InFile {
   int64_t size() const;
   // True when both are open on the same file (same device and inode; on
   // Windows the same volume and file index). Never for memory.
-  bool same_file_as(const InFile& other) const;
+  bool same_file_as(const in_file& other) const;
 
   // True once a read failed (as opposed to reaching the end).
   bool failed() const { return failed_; }
@@ -123,11 +123,11 @@ class InFile {
   std::string_view read_line_slow(size_t max_chars);
 
   file_handle handle_ = NO_FILE;
-  bool in_memory_ = false;   // buf_ holds the whole input
-  std::string memory_;       // the input's own bytes, for a seek
+  bool in_memory_ = false;  // buf_ holds the whole input
+  std::string memory_;      // the input's own bytes, for a seek
   std::unique_ptr<char[]> buf_;
   size_t capacity_ = 0;      // bytes a fill may read into buf_
-  std::string line_;  // a line that could not be handed out in place
+  std::string line_;         // a line that could not be handed out in place
   size_t pos_ = 0;           // next unread byte in buf_
   size_t end_ = 0;           // bytes valid in buf_
   int64_t file_offset_ = 0;  // file offset of buf_[0]

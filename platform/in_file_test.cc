@@ -14,7 +14,7 @@ using testing_support::TempDir;
 std::vector<std::string> lines_of(const std::string& bytes, size_t max_chars) {
   TempDir dir;
   dir.write("f", bytes);
-  platform::InFile in;
+  platform::in_file in;
   EXPECT_TRUE(in.open(dir.file("f")));
   std::vector<std::string> lines;
   for (std::string_view l; !(l = in.read_line(max_chars)).empty();) lines.emplace_back(l);
@@ -23,19 +23,25 @@ std::vector<std::string> lines_of(const std::string& bytes, size_t max_chars) {
 
 using Lines = std::vector<std::string>;
 
-TEST(InFile, TextLinesDropCrAndStopAtEndOfText) {
+TEST(in_file, TextLinesDropCrAndStopAtEndOfText) {
   struct Case {
     std::string bytes;
     size_t max;
     Lines want;
   } cases[] = {
       {"ab\r\ncd\n", 255, {"ab\n", "cd\n"}},
-      {"ab\r\r\ncd", 255, {"ab\n", "cd"}},             // every CR goes, a last line may lack LF
-      {"a\rb\n", 255, {"ab\n"}},                       // CR inside a line too
-      {"ab\n\x1A" "cd\n", 255, {"ab\n"}},              // 0x1A ends the input
-      {"ab\x1A" "cd\n", 255, {"ab"}},
-      {"abcdef\n", 4, {"abcd", "ef\n"}},               // a long line comes in pieces
-      {"abc\r\n", 3, {"abc", "\n"}},                   // CRs do not count against the limit
+      {"ab\r\r\ncd", 255, {"ab\n", "cd"}},  // every CR goes, a last line may lack LF
+      {"a\rb\n", 255, {"ab\n"}},            // CR inside a line too
+      {"ab\n\x1A"
+       "cd\n",
+       255,
+       {"ab\n"}},  // 0x1A ends the input
+      {"ab\x1A"
+       "cd\n",
+       255,
+       {"ab"}},
+      {"abcdef\n", 4, {"abcd", "ef\n"}},  // a long line comes in pieces
+      {"abc\r\n", 3, {"abc", "\n"}},      // CRs do not count against the limit
       {"abc\n", 3, {"abc", "\n"}},
       {"\n\r\n", 255, {"\n", "\n"}},
       {"", 255, {}},
@@ -43,21 +49,21 @@ TEST(InFile, TextLinesDropCrAndStopAtEndOfText) {
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes, c.max), c.want) << c.bytes;
 }
 
-TEST(InFile, LinesAcrossBlockBoundariesAndUnlimitedLength) {
+TEST(in_file, LinesAcrossBlockBoundariesAndUnlimitedLength) {
   std::string long_line(600000, 'x');
   std::string bytes;
   for (int i = 0; i < 30000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
   bytes += long_line + "\r\n";
-  Lines got = lines_of(bytes, platform::InFile::kNoLimit);
+  Lines got = lines_of(bytes, platform::in_file::NO_LIMIT);
   ASSERT_EQ(got.size(), 30001u);
   EXPECT_EQ(got[29999], "line 29999\n");
   EXPECT_EQ(got[30000], long_line + "\n");
 }
 
-TEST(InFile, TellGivesRawOffsetsToSeekBackTo) {
+TEST(in_file, TellGivesRawOffsetsToSeekBackTo) {
   TempDir dir;
   dir.write("f", "one\r\ntwo\r\nthree\r\n");
-  platform::InFile in;
+  platform::in_file in;
   ASSERT_TRUE(in.open(dir.file("f")));
   EXPECT_EQ(in.read_line(99), "one\n");
   int64_t at_two = in.tell();
@@ -69,9 +75,9 @@ TEST(InFile, TellGivesRawOffsetsToSeekBackTo) {
   EXPECT_EQ(in.read_line(99), "two\n");
 }
 
-TEST(InFile, FoldersDoNotOpenAndBinaryPassesBytes) {
+TEST(in_file, FoldersDoNotOpenAndBinaryPassesBytes) {
   TempDir dir;
-  platform::InFile in;
+  platform::in_file in;
   EXPECT_FALSE(in.open(dir.path()));
   EXPECT_FALSE(in.open(dir.file("missing")));
   std::string bytes("a\r\n\x1A\0z", 6);
@@ -83,7 +89,7 @@ TEST(InFile, FoldersDoNotOpenAndBinaryPassesBytes) {
 }
 
 // Lines, positions and a second reading after a seek, as a file gives them.
-std::vector<std::string> read_twice(platform::InFile& in) {
+std::vector<std::string> read_twice(platform::in_file& in) {
   std::vector<std::string> got;
   int64_t second = -1;
   for (std::string_view l; !(l = in.read_line(4)).empty();) {
@@ -98,11 +104,14 @@ std::vector<std::string> read_twice(platform::InFile& in) {
   return got;
 }
 
-TEST(InFile, MemoryReadsExactlyAsAFile) {
-  for (std::string bytes : {"ab\r\ncd\r\n", "abcdef\r\ng\rh\n\x1A" "zz\n", "x", "", "\r\r\n\n"}) {
+TEST(in_file, MemoryReadsExactlyAsAFile) {
+  for (std::string bytes : {"ab\r\ncd\r\n",
+                            "abcdef\r\ng\rh\n\x1A"
+                            "zz\n",
+                            "x", "", "\r\r\n\n"}) {
     TempDir dir;
     dir.write("f", bytes);
-    platform::InFile file, memory;
+    platform::in_file file, memory;
     ASSERT_TRUE(file.open(dir.file("f")));
     memory.open_memory(bytes);
     EXPECT_EQ(read_twice(file), read_twice(memory)) << bytes;

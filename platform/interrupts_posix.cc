@@ -1,11 +1,12 @@
 // Interrupts on POSIX systems (see interrupts.h). The handler may only use
 // what is safe in a signal handler: the path waits in a fixed buffer.
-#include "interrupts.h"
+#include <limits.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
-#include <limits.h>
-#include <unistd.h>
+
+#include "interrupts.h"
 
 namespace platform {
 namespace {

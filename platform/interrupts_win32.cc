@@ -2,12 +2,11 @@
 // thread of its own; the temporary file was made with FILE_SHARE_DELETE, so
 // it can be marked for removal while it is still open, and goes when the
 // process ends.
-#include "interrupts.h"
-
 #include <windows.h>
 
 #include <mutex>
 
+#include "interrupts.h"
 #include "wide_win32.h"
 
 namespace platform {

@@ -10,9 +10,9 @@ namespace {
 constexpr size_t BLOCK = 256 * 1024;
 }  // namespace
 
-OutFile::~OutFile() { close(); }
+out_file::~out_file() { close(); }
 
-bool OutFile::open(const std::string& path) {
+bool out_file::open(const std::string& path) {
   close();
   file_handle h = open_for_writing(path);
   if (h == NO_FILE) return false;
@@ -25,12 +25,12 @@ bool OutFile::open(const std::string& path) {
   return true;
 }
 
-void OutFile::attach_memory(std::string* sink) {
+void out_file::attach_memory(std::string* sink) {
   attach(NO_FILE);
   sink_ = sink;
 }
 
-void OutFile::attach(file_handle h, bool wide_console) {
+void out_file::attach(file_handle h, bool wide_console) {
   close();
   handle_ = h;
   owns_handle_ = false;
@@ -43,7 +43,7 @@ void OutFile::attach(file_handle h, bool wide_console) {
   failed_ = false;
 }
 
-void OutFile::write_all(const char* p, size_t n) {
+void out_file::write_all(const char* p, size_t n) {
   if (sink_ != nullptr) {
     sink_->append(p, n);
     return;
@@ -66,7 +66,7 @@ void OutFile::write_all(const char* p, size_t n) {
 
 // A console is handed whole characters: a lead byte at the end of a block
 // waits for its second byte.
-void OutFile::write_console(const char* p, size_t n) {
+void out_file::write_console(const char* p, size_t n) {
   std::string text;
   if (held_lead_ != 0) text.push_back(held_lead_);
   text.append(p, n);
@@ -85,13 +85,13 @@ void OutFile::write_console(const char* p, size_t n) {
   if (!text.empty() && !write_wide_console(handle_, text, false)) failed_ = true;
 }
 
-bool OutFile::flush() {
+bool out_file::flush() {
   if (is_open() && used_ > 0) write_all(buf_.get(), used_);
   used_ = 0;
   return !failed_;
 }
 
-bool OutFile::close() {
+bool out_file::close() {
   if (!is_open()) return !failed_;
   flush();
   if (owns_handle_ && handle_ != NO_FILE && !close_file(handle_)) failed_ = true;
@@ -100,13 +100,13 @@ bool OutFile::close() {
   return !failed_;
 }
 
-bool OutFile::sync() {
+bool out_file::sync() {
   flush();
   if (handle_ != NO_FILE && !sync_file(handle_)) failed_ = true;
   return !failed_;
 }
 
-void OutFile::put_raw(const char* p, size_t n) {
+void out_file::put_raw(const char* p, size_t n) {
   if (n >= capacity_) {  // large blocks go straight through
     flush();
     write_all(p, n);
@@ -117,7 +117,7 @@ void OutFile::put_raw(const char* p, size_t n) {
   used_ += n;
 }
 
-void OutFile::put_fill(unsigned char byte, uint64_t count) {
+void out_file::put_fill(unsigned char byte, uint64_t count) {
   while (count > 0) {
     if (used_ == capacity_) flush();
     size_t n = static_cast<size_t>(std::min<uint64_t>(count, capacity_ - used_));
@@ -128,8 +128,8 @@ void OutFile::put_fill(unsigned char byte, uint64_t count) {
   }
 }
 
-void OutFile::put_line(std::string_view s) {
-  if (s.size() + 2 > kReserveMax) {  // long lines take the general path
+void out_file::put_line(std::string_view s) {
+  if (s.size() + 2 > RESERVE_MAX) {  // long lines take the general path
     put_text(s);
     put_raw("\r\n", 2);
     return;
@@ -141,7 +141,7 @@ void OutFile::put_line(std::string_view s) {
   commit(s.size() + 2);
 }
 
-void OutFile::put_text(std::string_view s) {
+void out_file::put_text(std::string_view s) {
   while (!s.empty()) {
     size_t lf = s.find('\n');
     std::string_view piece = s.substr(0, lf);

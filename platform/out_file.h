@@ -8,20 +8,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "file_io.h"
 
 namespace platform {
 
-class OutFile {
+class out_file {
  public:
-  OutFile() = default;
-  ~OutFile();  // flushes; a caller that cares about errors calls close()
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
+  out_file() = default;
+  ~out_file();  // flushes; a caller that cares about errors calls close()
+  out_file(const out_file&) = delete;
+  out_file& operator=(const out_file&) = delete;
 
   // Creates or truncates a file for writing. False when it does not open.
   bool open(const std::string& path);
@@ -42,16 +42,16 @@ class OutFile {
   void put_fill(unsigned char byte, uint64_t count);
 
   // Space for n bytes written directly into the buffer, then commit(n) of
-  // what was used; n must not exceed kReserveMax.
-  static constexpr size_t kReserveMax = 4096;
+  // what was used; n must not exceed RESERVE_MAX.
+  static constexpr size_t RESERVE_MAX = 4096;
   char* reserve(size_t n) {
     if (capacity_ - used_ < n) flush();
     return buf_.get() + used_;
   }
   void commit(size_t n) { used_ += n; }
 
-  bool flush();           // false once any write has failed
-  bool close();           // flush and close; false if anything failed
+  bool flush();  // false once any write has failed
+  bool close();  // flush and close; false if anything failed
   // Flushes and forces the bytes to the disk; false if anything failed.
   bool sync();
   bool failed() const { return failed_; }

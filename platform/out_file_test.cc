@@ -8,9 +8,9 @@ namespace {
 
 using testing_support::TempDir;
 
-TEST(OutFile, TextGetsCrLfAndBinaryPassesUnchanged) {
+TEST(out_file, TextGetsCrLfAndBinaryPassesUnchanged) {
   TempDir dir;
-  platform::OutFile out;
+  platform::out_file out;
   ASSERT_TRUE(out.open(dir.file("o")));
   out.put_text("a\nb\n");
   out.put_line(":00000001FF");
@@ -20,9 +20,9 @@ TEST(OutFile, TextGetsCrLfAndBinaryPassesUnchanged) {
   EXPECT_EQ(dir.read("o"), "a\r\nb\r\n:00000001FF\r\n\n\r\xAB\xAB\xAB");
 }
 
-TEST(OutFile, LargeFillIsExact) {
+TEST(out_file, LargeFillIsExact) {
   TempDir dir;
-  platform::OutFile out;
+  platform::out_file out;
   ASSERT_TRUE(out.open(dir.file("o")));
   out.put_raw("x", 1);
   out.put_fill(0x00, 3 * 1024 * 1024 + 7);
@@ -32,8 +32,8 @@ TEST(OutFile, LargeFillIsExact) {
   EXPECT_EQ(got.find_first_not_of('\0', 1), std::string::npos);
 }
 
-TEST(OutFile, WriteErrorsAreReported) {
-  platform::OutFile out;
+TEST(out_file, WriteErrorsAreReported) {
+  platform::out_file out;
   ASSERT_TRUE(out.open("/dev/full"));
   out.put_text("data\n");
   EXPECT_FALSE(out.close());

@@ -29,7 +29,7 @@ class replace_file {
   bool begin(const std::string& path);
 
   // Where the new bytes go. Write errors are remembered.
-  OutFile& out() { return out_; }
+  out_file& out() { return out_; }
 
   // Puts the new file in place. False, with the old file untouched and the
   // temporary file gone, when anything could not be written.
@@ -42,7 +42,7 @@ class replace_file {
   std::string target_path_;  // the file that is replaced
   std::string temp_path_;
   file_handle handle_ = NO_FILE;
-  OutFile out_;
+  out_file out_;
 };
 
 }  // namespace platform

@@ -1,13 +1,13 @@
 // Safe replacement of a file on POSIX systems (see replace_file.h).
-#include "replace_file.h"
-
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include "interrupts.h"
+#include "replace_file.h"
 
 namespace platform {
 namespace {

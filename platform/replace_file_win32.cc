@@ -1,11 +1,10 @@
 // Safe replacement of a file on Windows (see replace_file.h). The new file is
 // moved over the old one with MoveFileExW, which replaces an existing file in
 // one step.
-#include "replace_file.h"
-
 #include <windows.h>
 
 #include "interrupts.h"
+#include "replace_file.h"
 #include "wide_win32.h"
 
 namespace platform {
@@ -32,12 +31,13 @@ bool writable(const std::wstring& path) {
 // The file a path leads to, links followed (the path itself when it leads
 // to nothing yet).
 std::string final_path(const std::string& path) {
-  HANDLE h = CreateFileW(widen(path).c_str(), 0,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return path;
   std::wstring buf(1024, L'\0');
-  DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  DWORD n =
+      GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
   if (n >= buf.size()) {
     buf.resize(n + 1);
     n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
@@ -83,10 +83,11 @@ bool replace_file::begin(const std::string& path) {
     if (!writable(target)) return false;
   }
   // A name no other run picks: the process id, the clock and a counter.
-  unsigned long long seed = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
-                            GetTickCount64();
+  unsigned long long seed =
+      (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder_of(target_path_) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
+    std::string temp =
+        folder_of(target_path_) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
     interrupts_held held;  // an interrupt finds the file noted, or no file
     HANDLE h = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -7,12 +7,12 @@
 namespace platform {
 namespace {
 
-struct SjisRow {
+struct sjis_row {
   uint32_t code_point;
   uint16_t sjis;  // one byte (half-width katakana) when below 0x100
 };
 
-constexpr SjisRow kTable[] = {
+constexpr sjis_row TABLE[] = {
 #include "sjis_table.inc"
 };
 
@@ -50,9 +50,9 @@ std::string to_sjis(std::string_view utf8, int* unmapped) {
       out.push_back(static_cast<char>(cp));
       continue;
     }
-    auto it = std::lower_bound(std::begin(kTable), std::end(kTable), cp,
-                               [](const SjisRow& r, uint32_t c) { return r.code_point < c; });
-    if (it == std::end(kTable) || it->code_point != cp) {
+    auto it = std::lower_bound(std::begin(TABLE), std::end(TABLE), cp,
+                               [](const sjis_row& r, uint32_t c) { return r.code_point < c; });
+    if (it == std::end(TABLE) || it->code_point != cp) {
       out.push_back('?');
       if (unmapped) ++*unmapped;
       continue;

@@ -1,9 +1,8 @@
 // What a person at a terminal sees: on a terminal whose locale is UTF-8 the
 // messages arrive as UTF-8, while a pipe, a file or a terminal in another
 // locale gets the same Shift_JIS bytes as ever. Records are ASCII either way.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -66,13 +65,13 @@ std::string run_on_terminal(const std::string& program, const std::vector<std::s
   return got;
 }
 
-const std::string kRecord = ":0100000041BE\n:00000001FF\n";
-const std::string kSrec = "S104000041BA\r\nS9030000FC\r\n";
+const std::string RECORD = ":0100000041BE\n:00000001FF\n";
+const std::string SREC = "S104000041BA\r\nS9030000FC\r\n";
 
 TEST(Console, TerminalShowsTheCharactersPipesGetShiftJis) {
   SKIP_ON_FOREIGN_BUILD("a POSIX pseudo-terminal is no Windows console");
   TempDir dir;
-  dir.write("a.hex", kRecord);
+  dir.write("a.hex", RECORD);
   const std::string missing = "ファイルが有りません [none.hex]\n";
   struct Case {
     std::vector<std::string> args;
@@ -81,8 +80,9 @@ TEST(Console, TerminalShowsTheCharactersPipesGetShiftJis) {
   } cases[] = {
       {{"none.hex", "-IS"}, "C.UTF-8", crlf(missing)},
       {{"none.hex", "-IS"}, "C", crlf(sjis(missing))},
-      {{"a.hex", "-IS"}, "C.UTF-8", crlf("Convert start(format change)!!!\n") + kSrec +
-                                        crlf("Convert end!!!\n\n")},
+      {{"a.hex", "-IS"},
+       "C.UTF-8",
+       crlf("Convert start(format change)!!!\n") + SREC + crlf("Convert end!!!\n\n")},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.want, run_on_terminal(MORBEL_PATH, c.args, dir.path(), c.locale))
@@ -116,10 +116,10 @@ TEST(Console, StandardErrorOnATerminalToo) {
 // POSIX a name is bytes and shows as it came.
 TEST(Console, JapaneseFileNamesOpenAndShowInMessages) {
   TempDir dir;
-  dir.write("ファーム.hex", kRecord);
+  dir.write("ファーム.hex", RECORD);
   RunResult r = run_tool(MORBEL_PATH, {"ファーム.hex", "-IS", "出力.mot"}, dir.path());
   EXPECT_EQ(0, r.status) << r.out;
-  EXPECT_EQ(kSrec, dir.read("出力.mot"));
+  EXPECT_EQ(SREC, dir.read("出力.mot"));
 
   std::string name = "データ.hex";
   std::string shown = testing_support::foreign_build() ? sjis(name) : name;
@@ -129,8 +129,8 @@ TEST(Console, JapaneseFileNamesOpenAndShowInMessages) {
   r = run_tool(QUOR_PATH, {"ライブラリ.lib", "+テスト.obj"}, dir.path());
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(crlf("VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\n\n") +
-                "File open error [" + (testing_support::foreign_build() ? sjis("テスト.obj") : "テスト.obj") +
-                "]!!!\r\n",
+                "File open error [" +
+                (testing_support::foreign_build() ? sjis("テスト.obj") : "テスト.obj") + "]!!!\r\n",
             r.out);
 }
 

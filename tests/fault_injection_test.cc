@@ -120,25 +120,25 @@ struct MorbelMode {
   bool dev_full_here;  // /dev/full is not yet tried for this mode elsewhere
 };
 
-const MorbelMode kModes[] = {
+const MorbelMode MODES[] = {
     {"a.hex", "-IS", false, false}, {"a.hex", "-IB", true, false}, {"a.mot", "-SI", false, true},
     {"a.mot", "-SB", true, true},   {"a.bin", "-BI", false, true}, {"a.bin", "-BS", false, true},
     {"a.hex", "-F", false, false},  {"a.mot", "-F", false, true},  {"a.hex", "+100", false, false},
     {"a.mot", "-10", false, true},
 };
 
-const char kWriteError[] = "File write error [%s]!!!\r\nConvert error end!!!\r\n\r\n";
+const char WRITE_ERROR[] = "File write error [%s]!!!\r\nConvert error end!!!\r\n\r\n";
 
 std::string write_error(const std::string& name) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, kWriteError, name.c_str());
+  std::snprintf(buf, sizeof buf, WRITE_ERROR, name.c_str());
   return buf;
 }
 
 // An output cut at any point fails the run with one message, and never
 // holds more than the limit; at exactly its size it succeeds, whole.
 TEST_F(MorbelFaults, EveryModeFailsOnAnOutputThatCannotBeWrittenWhole) {
-  for (const MorbelMode& m : kModes) {
+  for (const MorbelMode& m : MODES) {
     SCOPED_TRACE(m.input + " " + m.option);
     std::string out = m.binary_out ? "out,00" : "out";
     ASSERT_EQ(0, run({m.input, m.option, out}).status);
@@ -166,13 +166,14 @@ TEST_F(MorbelFaults, EveryModeFailsOnAnOutputThatCannotBeWrittenWhole) {
 // Records on a console that cannot take them: no message can arrive, the
 // status says it. Messages alone on such a console fail the run too.
 TEST_F(MorbelFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
-  for (const MorbelMode& m : kModes) {
+  for (const MorbelMode& m : MODES) {
     SCOPED_TRACE(m.input + " " + m.option);
     if (!m.binary_out) {
       EXPECT_TRUE(exited_with(spawn(MORBEL_PATH, {m.input, m.option}, dir.path(), "/dev/full"), 1));
     }
     std::string out = m.binary_out ? "out,00" : "out";
-    EXPECT_TRUE(exited_with(spawn(MORBEL_PATH, {m.input, m.option, out}, dir.path(), "/dev/full"), 1));
+    EXPECT_TRUE(
+        exited_with(spawn(MORBEL_PATH, {m.input, m.option, out}, dir.path(), "/dev/full"), 1));
   }
 }
 
@@ -207,11 +208,11 @@ std::string name_of(int i) {
 
 // A library of `modules` modules and the states its operations lead to.
 struct QuorWorld {
-  std::string before;        // the library
-  std::string appended;      // after "+new.obj"
-  std::string deleted;       // after "-f<del>"
-  std::string update_half;   // after the delete half of "-+upd.obj"
-  std::string updated;       // after the whole update
+  std::string before;       // the library
+  std::string appended;     // after "+new.obj"
+  std::string deleted;      // after "-f<del>"
+  std::string update_half;  // after the delete half of "-+upd.obj"
+  std::string updated;      // after the whole update
   std::string del_name, upd_name;
 
   explicit QuorWorld(int modules, int records) {
@@ -270,7 +271,8 @@ TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
         expected = w.update_half;
       }
       EXPECT_EQ(limit >= size ? 0 : 1, r.status);
-      EXPECT_EQ(limit >= size ? 0u : 1u, count_of(r.out, "File write error [x.lib]!!!\r\n")) << r.out;
+      EXPECT_EQ(limit >= size ? 0u : 1u, count_of(r.out, "File write error [x.lib]!!!\r\n"))
+          << r.out;
       EXPECT_TRUE(dir.read("x.lib") == expected);
       EXPECT_EQ(names, dir.list());
     }
@@ -299,9 +301,9 @@ TEST(QuorFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
 // and the operation run again reaches its end state.
 TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
   SKIP_ON_FOREIGN_BUILD("POSIX signals reach the launcher, not the program it runs");
-  constexpr int kKills = 30;
-  constexpr int kRecords = 6;
-  const QuorWorld w(1500, kRecords);
+  constexpr int KILLS = 30;
+  constexpr int RECORDS = 6;
+  const QuorWorld w(1500, RECORDS);
   std::random_device device;
   const unsigned seed = device();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -309,7 +311,7 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
   for (const QuorOperation& op : operations(w)) {
     SCOPED_TRACE(op.what);
     TempDir dir;
-    w.lay_out(dir, kRecords);
+    w.lay_out(dir, RECORDS);
     const std::string& after = w.*op.after;
     std::map<std::string, const std::string*> states = {{"before", &w.before}, {"after", &after}};
     if (op.option == "-+upd.obj") states["delete half"] = &w.update_half;
@@ -318,12 +320,14 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
     dir.write("x.lib", w.before);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(exited_with(spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null"), 0));
-    long span_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    long span_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
     ASSERT_TRUE(dir.read("x.lib") == after);
 
     std::map<std::string, int> seen;
     int killed = 0;
-    for (int i = 0; i < kKills; ++i) {
+    for (int i = 0; i < KILLS; ++i) {
       dir.write("x.lib", w.before);
       long delay = std::uniform_int_distribution<long>(0, span_us + span_us / 5)(random);
       int status = spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null", delay);
@@ -344,8 +348,9 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
         EXPECT_TRUE(dir.read("x.lib") == after);
       }
     }
-    std::string report = std::string(op.what) + ": " + std::to_string(killed) + " of " + std::to_string(kKills) +
-                         " runs killed (operation about " + std::to_string(span_us) + " us);";
+    std::string report = std::string(op.what) + ": " + std::to_string(killed) + " of " +
+                         std::to_string(KILLS) + " runs killed (operation about " +
+                         std::to_string(span_us) + " us);";
     for (const auto& [name, count] : seen) report += " " + name + " " + std::to_string(count);
     std::printf("%s\n", report.c_str());
     ::testing::Test::RecordProperty(std::string("kills_") + op.what, report);

@@ -9,7 +9,6 @@
 //
 // The tests are skipped when objcopy or srec_cat are not installed.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,9 +32,9 @@ using record_text::parse_ihex;
 using record_text::parse_srec;
 using record_text::parsed;
 
+using testing_support::run_tool;
 using testing_support::RunResult;
 using testing_support::TempDir;
-using testing_support::run_tool;
 
 using Image = record_text::image;
 
@@ -91,7 +90,7 @@ struct Variant {
   const char* name;
   uint32_t load;
 };
-constexpr Variant kVariants[] = {
+constexpr Variant VARIANTS[] = {
     {"low", 0x0}, {"seg", 0xE000}, {"high", 0xFFF000}, {"flash", 0x08000000}};
 
 class Interop : public ::testing::Test {
@@ -101,7 +100,7 @@ class Interop : public ::testing::Test {
     srec_cat_ = find_program("srec_cat");
     if (objcopy_.empty() || srec_cat_.empty()) return;
     dir_ = new TempDir();
-    for (const Variant& v : kVariants) {
+    for (const Variant& v : VARIANTS) {
       std::string change = "*+" + std::to_string(v.load);
       std::string base = v.name;
       // A start address of 0 leaves out objcopy's start address record (05),
@@ -109,8 +108,8 @@ class Interop : public ::testing::Test {
       // writable data are left out: a sanitizer build makes them large enough
       // to carry "low" and "seg" past 1 MiB, where they are not meant to go.
       const std::vector<std::string> sections = {"--change-section-address", change,
-                                                 "--remove-section", ".rela.dyn",
-                                                 "--remove-section", ".data"};
+                                                 "--remove-section",         ".rela.dyn",
+                                                 "--remove-section",         ".data"};
       std::vector<std::string> to_hex = {"-O", "ihex", "--set-start", "0"};
       std::vector<std::string> to_srec = {"-O", "srec", "--srec-len", "16"};
       to_hex.insert(to_hex.end(), sections.begin(), sections.end());
@@ -202,15 +201,19 @@ TEST_F(Interop, ReadersRefuseABadChecksum) {
   std::string srec = "S10501000102F7\r\nS9030000FC\r\n";
   dir_->write("bad.hex", hex);
   dir_->write("bad.srec", srec);
-  EXPECT_NE(run_tool(objcopy_, {"-I", "ihex", "-O", "srec", "bad.hex", "x1"}, dir_->path()).status, 0);
-  EXPECT_NE(run_tool(objcopy_, {"-I", "srec", "-O", "ihex", "bad.srec", "x2"}, dir_->path()).status, 0);
-  EXPECT_NE(run_tool(srec_cat_, {"bad.hex", "-Intel", "-o", "x3", "-Motorola"}, dir_->path()).status, 0);
-  EXPECT_NE(run_tool(srec_cat_, {"bad.srec", "-Motorola", "-o", "x4", "-Intel"}, dir_->path()).status, 0);
+  EXPECT_NE(run_tool(objcopy_, {"-I", "ihex", "-O", "srec", "bad.hex", "x1"}, dir_->path()).status,
+            0);
+  EXPECT_NE(run_tool(objcopy_, {"-I", "srec", "-O", "ihex", "bad.srec", "x2"}, dir_->path()).status,
+            0);
+  EXPECT_NE(
+      run_tool(srec_cat_, {"bad.hex", "-Intel", "-o", "x3", "-Motorola"}, dir_->path()).status, 0);
+  EXPECT_NE(
+      run_tool(srec_cat_, {"bad.srec", "-Motorola", "-o", "x4", "-Intel"}, dir_->path()).status, 0);
 }
 
 // -IS, -SI and -F on objcopy's files, at every load address.
 TEST_F(Interop, TextConversionsKeepEveryByte) {
-  for (const Variant& v : kVariants) {
+  for (const Variant& v : VARIANTS) {
     SCOPED_TRACE(v.name);
     const std::string b = v.name;
     const Image& want = data_[b];
@@ -270,8 +273,10 @@ TEST_F(Interop, BinaryImagesStartAtZeroAndFillGaps) {
     uint8_t fill;
   };
   const Case cases[] = {
-      {"low", "low.hex", "-IB", "", 0xFF},     {"low", "low.srec", "-SB", ",00", 0x00},
-      {"seg", "seg.hex", "-IB", ",a5", 0xA5},  {"seg", "seg.srec", "-SB", "", 0xFF},
+      {"low", "low.hex", "-IB", "", 0xFF},
+      {"low", "low.srec", "-SB", ",00", 0x00},
+      {"seg", "seg.hex", "-IB", ",a5", 0xA5},
+      {"seg", "seg.srec", "-SB", "", 0xFF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " " + c.option + " " + c.fill_suffix);
@@ -288,13 +293,14 @@ TEST_F(Interop, BinaryImagesStartAtZeroAndFillGaps) {
     snprintf(fill, sizeof fill, "0x%02X", c.fill);
     snprintf(end, sizeof end, "0x%X", static_cast<unsigned>(want.size()));
     std::string in_fmt = std::string(c.input).ends_with(".hex") ? "-Intel" : "-Motorola";
-    run_checked(srec_cat_, {c.input, in_fmt, "-fill", fill, "0", end, "-o", out + ".sc", "-binary"});
+    run_checked(srec_cat_,
+                {c.input, in_fmt, "-fill", fill, "0", end, "-o", out + ".sc", "-binary"});
     EXPECT_TRUE(dir_->read(out + ".sc") == got) << "srec_cat differs";
 
     // objcopy's image starts at the lowest address: it is morbel's image
     // without the leading fill.
-    run_checked(objcopy_, {"-I", in_fmt == "-Intel" ? "ihex" : "srec", "-O", "binary",
-                           "--gap-fill", fill, c.input, out + ".oc"});
+    run_checked(objcopy_, {"-I", in_fmt == "-Intel" ? "ihex" : "srec", "-O", "binary", "--gap-fill",
+                           fill, c.input, out + ".oc"});
     EXPECT_TRUE(dir_->read(out + ".oc") == got.substr(data.begin()->first)) << "objcopy differs";
   }
 }

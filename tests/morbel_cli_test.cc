@@ -8,7 +8,7 @@
 namespace morbel_test {
 namespace {
 
-const std::string kUsage = console(
+const std::string USAGE = console(
     "Tessvar Version 3.10 Copyright (C) 2026 the Tessvar developers\n\n"
     "アドレス変更処理\n"
     "  (1)morbel infile +xxxxx outfile\n"
@@ -31,36 +31,42 @@ const std::string kUsage = console(
     "      infile  : Intel HEX or ﾓﾄﾛｰﾗ S\n"
     "      outfile : 出力ファイル名(省略時は画面出力)\n");
 
-const std::string kHex = crlf(":020100000102FA\n:00000001FF\n");
-const std::string kSameName = console("入出力ファイル名が同一です\n");
+const std::string HEX = crlf(":020100000102FA\n:00000001FF\n");
+const std::string SAME_NAME = console("入出力ファイル名が同一です\n");
 
 TEST_F(Morbel, UsageTextIsExactShiftJis) {
   // Spot-check the encoding independently of the table: half-width katakana
   // are single bytes.
-  EXPECT_NE(kUsage.find("Intel HEX or \xD3\xC4\xDB\xB0\xD7 S\r\n"), std::string::npos);
-  dir.write("a.hex", kHex);
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"a.hex"}, {"a.hex", "-IS", "b", "c"}, {"a.hex", "+0"}, {"a.hex", "+"},
-           {"a.hex", "+zz"}, {"a.hex", ""}, {"a.hex", "-"}}) {
+  EXPECT_NE(USAGE.find("Intel HEX or \xD3\xC4\xDB\xB0\xD7 S\r\n"), std::string::npos);
+  dir.write("a.hex", HEX);
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {"a.hex"},
+                                                                {"a.hex", "-IS", "b", "c"},
+                                                                {"a.hex", "+0"},
+                                                                {"a.hex", "+"},
+                                                                {"a.hex", "+zz"},
+                                                                {"a.hex", ""},
+                                                                {"a.hex", "-"}}) {
     RunResult r = run(args);
     EXPECT_EQ(r.status, 1) << ::testing::PrintToString(args);
-    EXPECT_EQ(r.out, kUsage) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.out, USAGE) << ::testing::PrintToString(args);
   }
 }
 
 TEST_F(Morbel, EntryRefusals) {
-  dir.write("a.hex", kHex);
+  dir.write("a.hex", HEX);
   struct Case {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"nofile", "-ZZ"}, console("ファイルが有りません [nofile]\n")},  // before the option is looked at
-      {{"a.hex", "-XX", "a.hex"}, kSameName},
-      {{"a.hex", "-IB", "a.hex,00"}, kSameName},
-      {{"a.hex", "-IB", "./a.hex,00"}, kSameName},
-      {{"a.hex", "-IS", "./a.hex"}, kSameName},
-      {{"a.hex", "-F", "./a.hex"}, kSameName},
-      {{"a.hex", "+10", "./a.hex"}, kSameName},
+      {{"nofile", "-ZZ"},
+       console("ファイルが有りません [nofile]\n")},  // before the option is looked at
+      {{"a.hex", "-XX", "a.hex"}, SAME_NAME},
+      {{"a.hex", "-IB", "a.hex,00"}, SAME_NAME},
+      {{"a.hex", "-IB", "./a.hex,00"}, SAME_NAME},
+      {{"a.hex", "-IS", "./a.hex"}, SAME_NAME},
+      {{"a.hex", "-F", "./a.hex"}, SAME_NAME},
+      {{"a.hex", "+10", "./a.hex"}, SAME_NAME},
       {{"a.hex", "-ib"}, console("出力ファイル名を指定して下さい\n")},
       {{"a.hex", "-IS", "a.mot,00"}, console("出力ファイル名が間違っています\n")},
   };
@@ -69,12 +75,12 @@ TEST_F(Morbel, EntryRefusals) {
     EXPECT_EQ(r.status, 1) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
   }
-  EXPECT_EQ(dir.read("a.hex"), kHex);
+  EXPECT_EQ(dir.read("a.hex"), HEX);
   EXPECT_EQ(dir.list(), std::vector<std::string>{"a.hex"});
 }
 
 TEST_F(Morbel, SameFileThroughLinksIsRefusedUntouched) {
-  dir.write("a.hex", kHex);
+  dir.write("a.hex", HEX);
   ASSERT_EQ(symlink("a.hex", dir.file("sym.hex").c_str()), 0);
   ASSERT_EQ(link(dir.file("a.hex").c_str(), dir.file("hard.hex").c_str()), 0);
   for (const std::string out : {"sym.hex", "hard.hex", "sym.hex,00"}) {
@@ -82,23 +88,29 @@ TEST_F(Morbel, SameFileThroughLinksIsRefusedUntouched) {
       if (out.find(',') != std::string::npos && opt != "-IB") continue;
       RunResult r = run({"a.hex", opt, out});
       EXPECT_EQ(r.status, 1) << opt << " " << out;
-      EXPECT_EQ(r.out, kSameName) << opt << " " << out;
-      EXPECT_EQ(dir.read("a.hex"), kHex) << opt << " " << out;
+      EXPECT_EQ(r.out, SAME_NAME) << opt << " " << out;
+      EXPECT_EQ(dir.read("a.hex"), HEX) << opt << " " << out;
     }
   }
 }
 
 TEST_F(Morbel, OptionsAreCaseBlindAndEveryRunEndsWithItsMessages) {
-  dir.write("a.hex", kHex);
+  dir.write("a.hex", HEX);
   RunResult r = run({"a.hex", "-is"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, crlf("Convert start(format change)!!!\nS10501000102F6\nS9030000FC\nConvert end!!!\n\n"));
+  EXPECT_EQ(
+      r.out,
+      crlf("Convert start(format change)!!!\nS10501000102F6\nS9030000FC\nConvert end!!!\n\n"));
   r = run({"a.hex", "-f"});
   EXPECT_EQ(r.out, crlf("Convert start!!!\n:020100000102FA\n:00000001FF\nConvert end!!!\n\n"));
   r = run({"a.hex", "x1000"});  // any first character but '-' adds
-  EXPECT_EQ(r.out, crlf("Convert start(address change)!!!\n:021100000102EA\n:00000001FF\nConvert end!!!\n\n"));
+  EXPECT_EQ(
+      r.out,
+      crlf("Convert start(address change)!!!\n:021100000102EA\n:00000001FF\nConvert end!!!\n\n"));
   r = run({"a.hex", "-FF"});  // not -F: a shift down by 0xFF
-  EXPECT_EQ(r.out, crlf("Convert start(address change)!!!\n:020001000102FA\n:00000001FF\nConvert end!!!\n\n"));
+  EXPECT_EQ(
+      r.out,
+      crlf("Convert start(address change)!!!\n:020001000102FA\n:00000001FF\nConvert end!!!\n\n"));
   r = run({"a.hex", "-1000"});  // wraps modulo 2^32
   EXPECT_EQ(r.out, crlf("Convert start(address change)!!!\n:02000004FFFFFC\n:02F1000001020A\n"
                         ":00000001FF\nConvert end!!!\n\n"));
@@ -111,8 +123,9 @@ TEST_F(Morbel, FillCodeAfterTheOutputName) {
     std::string file;
     char fill;
   } cases[] = {
-      {"a.bin,00", "a.bin", '\x00'}, {"b.bin,", "b.bin", '\xFF'},      {"c.bin,zz", "c.bin", '\xFF'},
-      {"d.bin,ff,00", "d.bin", '\xFF'}, {"e.bin,1A5", "e.bin", '\xA5'}, {"f.bin", "f.bin", '\xFF'},
+      {"a.bin,00", "a.bin", '\x00'},  {"b.bin,", "b.bin", '\xFF'},
+      {"c.bin,zz", "c.bin", '\xFF'},  {"d.bin,ff,00", "d.bin", '\xFF'},
+      {"e.bin,1A5", "e.bin", '\xA5'}, {"f.bin", "f.bin", '\xFF'},
   };
   for (const auto& c : cases) {
     RunResult r = run({"a.hex", "-IB", c.out_arg});
@@ -125,15 +138,16 @@ TEST_F(Morbel, FillCodeAfterTheOutputName) {
 }
 
 TEST_F(Morbel, WriteErrorsFailTheRun) {
-  dir.write("a.hex", kHex);
+  dir.write("a.hex", HEX);
   std::string big;
-  for (unsigned i = 0; i < 4000; ++i) big += ihex_record(0, i * 16, std::vector<unsigned>(16, i & 0xFF)) + "\r\n";
+  for (unsigned i = 0; i < 4000; ++i)
+    big += ihex_record(0, i * 16, std::vector<unsigned>(16, i & 0xFF)) + "\r\n";
   dir.write("big.hex", big);
   dir.write("a.bin", std::string(100000, 'x'));
   struct Case {
     std::vector<std::string> args;
-    std::string name;   // the name in the message
-    long limit;         // RLIMIT_FSIZE, or 0
+    std::string name;  // the name in the message
+    long limit;        // RLIMIT_FSIZE, or 0
   } cases[] = {
       {{"a.hex", "-IS", "/dev/full"}, "/dev/full", 0},
       {{"a.hex", "-IB", "/dev/full,00"}, "/dev/full", 0},
@@ -158,9 +172,12 @@ TEST_F(Morbel, FolderInputsDoNotReadAsEmpty) {
   struct Case {
     std::string opt, out;
   } cases[] = {
-      {"-IS", console("Convert start(format change)!!!\nFile open error [d]!!!\nConvert error end!!!\n\n")},
+      {"-IS",
+       console(
+           "Convert start(format change)!!!\nFile open error [d]!!!\nConvert error end!!!\n\n")},
       {"-F", console("Convert start!!!\nFile open error [d]!!!\nConvert error end!!!\n\n")},
-      {"+10", console("Convert start(address change)!!!\nFile open error!!!\nConvert error end!!!\n\n")},
+      {"+10",
+       console("Convert start(address change)!!!\nFile open error!!!\nConvert error end!!!\n\n")},
   };
   for (const auto& c : cases) {
     RunResult r = run({"d", c.opt});

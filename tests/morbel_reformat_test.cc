@@ -7,7 +7,7 @@
 namespace morbel_test {
 namespace {
 
-const std::string kStart = "Convert start!!!\n";
+const std::string START = "Convert start!!!\n";
 
 std::string hex_run(unsigned offset, unsigned n, unsigned first) {
   std::vector<unsigned> data;
@@ -29,7 +29,7 @@ class Reformat : public Morbel {
     RunResult r = run({"in", "-F"});
     EXPECT_EQ(r.status, c.status) << c.what;
     std::string end = c.status ? "Convert error end!!!\n\n" : "Convert end!!!\n\n";
-    EXPECT_EQ(r.out, console(kStart + c.console_out + end)) << c.what;
+    EXPECT_EQ(r.out, console(START + c.console_out + end)) << c.what;
   }
 };
 
@@ -56,35 +56,39 @@ TEST_F(Reformat, SortsRunsAndRecutsRecords) {
       {"contiguous short records join", crlf(hex_run(0, 8, 0) + hex_run(8, 8, 8) + ":00000001FF\n"),
        hex_run(0, 16, 0) + ":00000001FF\n", 0},
       {"a later run with lower addresses comes first",
-       crlf(hex_run(0x100, 16, 0x40) + hex_run(0, 16, 0)), hex_run(0, 16, 0) + hex_run(0x100, 16, 0x40) + ":00000001FF\n",
-       0},
+       crlf(hex_run(0x100, 16, 0x40) + hex_run(0, 16, 0)),
+       hex_run(0, 16, 0) + hex_run(0x100, 16, 0x40) + ":00000001FF\n", 0},
       {"A, B, C: C does not extend B; A and C join",
        crlf(hex_run(0, 16, 0) + hex_run(0x1000, 16, 0x80) + hex_run(0x10, 16, 0x10)),
-       hex_run(0, 16, 0) + hex_run(0x10, 16, 0x10) + hex_run(0x1000, 16, 0x80) + ":00000001FF\n", 0},
+       hex_run(0, 16, 0) + hex_run(0x10, 16, 0x10) + hex_run(0x1000, 16, 0x80) + ":00000001FF\n",
+       0},
       {"lines before the first record are ignored, blank lines skipped",
        crlf("garbage line\n" + hex_run(0x10, 2, 1) + "\n" + hex_run(0, 2, 5)),
        hex_run(0, 2, 5) + hex_run(0x10, 2, 1) + ":00000001FF\n", 0},
       {"only S0 and S9", crlf("S00600004844521B\nS9030000FC\n"), "S9030000FC\n", 0},
-      {"equal starts in file order", crlf(hex_run(0, 1, 0xAA) + hex_run(0x10, 1, 0) + hex_run(0, 1, 0xBB)),
+      {"equal starts in file order",
+       crlf(hex_run(0, 1, 0xAA) + hex_run(0x10, 1, 0) + hex_run(0, 1, 0xBB)),
        hex_run(0, 1, 0xAA) + hex_run(0, 1, 0xBB) + hex_run(0x10, 1, 0) + ":00000001FF\n", 0},
-      {"data behind the end record", crlf(":00000001FF\n" + hex_run(0, 1, 1)), hex_run(0, 1, 1) + ":00000001FF\n", 0},
+      {"data behind the end record", crlf(":00000001FF\n" + hex_run(0, 1, 1)),
+       hex_run(0, 1, 1) + ":00000001FF\n", 0},
       {"a run across a 04 record stays one run",
-       crlf(":02000004FFFFFC\n" + hex_run(0xFFF0, 16, 0) + ":020000040001F9\n" + hex_run(0, 16, 16) +
-            ":020000040000FA\n" + hex_run(0, 1, 0x99)),
+       crlf(":02000004FFFFFC\n" + hex_run(0xFFF0, 16, 0) + ":020000040001F9\n" +
+            hex_run(0, 16, 16) + ":020000040000FA\n" + hex_run(0, 1, 0x99)),
        hex_run(0, 1, 0x99) + ":020000021000EC\n" + hex_run(0, 16, 16) + ":02000004FFFFFC\n" +
            hex_run(0xFFF0, 16, 0) + ":00000001FF\n",
        0},
       {"S-records", crlf("S104001022C9\nS104000011EA\nS104000133E7\nS9030000FC\n"),
        "S10500001133B6\nS104001022C9\nS9030000FC\n", 0},
-      {"after detection the record mark is not looked at",
-       crlf(":0100000011EE\nX0100010022DC\n"), ":020000001122CB\n:00000001FF\n", 0},
+      {"after detection the record mark is not looked at", crlf(":0100000011EE\nX0100010022DC\n"),
+       ":020000001122CB\n:00000001FF\n", 0},
   };
   for (const auto& c : cases) check(c);
 }
 
 // Starts at 0x80000000 and above sort after every lower start.
 TEST_F(Reformat, StartsCompareAsUnsigned) {
-  check({"unsigned order", crlf(":0200000480007A\n" + hex_run(0, 1, 0x80) + ":020000040000FA\n" + hex_run(0, 1, 0)),
+  check({"unsigned order",
+         crlf(":0200000480007A\n" + hex_run(0, 1, 0x80) + ":020000040000FA\n" + hex_run(0, 1, 0)),
          hex_run(0, 1, 0) + ":0200000480007A\n" + hex_run(0, 1, 0x80) + ":00000001FF\n", 0});
 }
 
@@ -120,9 +124,9 @@ TEST_F(Reformat, LongLinesComeInPiecesInBothPasses) {
   EXPECT_EQ(r.status, 0);
   std::string want = ihex_record(0, 0, std::vector<unsigned>(16, 0xAA)) + "\n" +
                      ihex_record(0, 0x10, std::vector<unsigned>(16, 0xAA)) + "\n" +
-                     ihex_record(0, 0x20, std::vector<unsigned>(13, 0xAA)) + "\n" + hex_run(0, 1, 2) +
-                     hex_run(0x10, 1, 1) + ":00000001FF\n";
-  EXPECT_EQ(r.out, console(kStart + want + "Convert end!!!\n\n"));
+                     ihex_record(0, 0x20, std::vector<unsigned>(13, 0xAA)) + "\n" +
+                     hex_run(0, 1, 2) + hex_run(0x10, 1, 1) + ":00000001FF\n";
+  EXPECT_EQ(r.out, console(START + want + "Convert end!!!\n\n"));
 }
 
 // A large file is scanned in two halves at once, split at the first line
@@ -149,7 +153,8 @@ class ReformatSplit : public Reformat {
 
   // Splits at the start of each line named by the start of its text, the
   // first such line from byte from on, against one pass.
-  void check_splits(const std::string& text, size_t from, const std::vector<std::string>& at_lines) {
+  void check_splits(const std::string& text, size_t from,
+                    const std::vector<std::string>& at_lines) {
     RunResult want = one_pass(text, "want.hex");
     for (const auto& line : at_lines) {
       size_t at = text.find("\r\n" + line, from);
@@ -221,13 +226,14 @@ TEST_F(Reformat, RunsBeyondFourGiBIntoTheFile) {
   std::string records = crlf(std::string(1, '\n') + hex_run(0x20, 2, 0xA0) + hex_run(0, 2, 0xB0));
   int fd = open(dir.file("in").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  bool written = ftruncate(fd, start) == 0 &&
-                 pwrite(fd, records.data(), records.size(), start) == static_cast<ssize_t>(records.size());
+  bool written = ftruncate(fd, start) == 0 && pwrite(fd, records.data(), records.size(), start) ==
+                                                  static_cast<ssize_t>(records.size());
   close(fd);
   if (!written) GTEST_SKIP() << "no room for a sparse 4 GiB file here";
   RunResult r = run({"in", "-F", "out.hex"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(dir.read("out.hex"), crlf(hex_run(0, 2, 0xB0) + hex_run(0x20, 2, 0xA0) + ":00000001FF\n"));
+  EXPECT_EQ(dir.read("out.hex"),
+            crlf(hex_run(0, 2, 0xB0) + hex_run(0x20, 2, 0xA0) + ":00000001FF\n"));
 }
 
 }  // namespace

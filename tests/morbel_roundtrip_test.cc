@@ -24,15 +24,25 @@ TEST_F(Morbel, RandomImageSurvivesEveryRoute) {
   const std::vector<std::vector<Step>> routes = {
       {{"image.bin", "-BI", "a.hex"}, {"a.hex", "-IB", "a.bin"}},
       {{"image.bin", "-BS", "b.mot"}, {"b.mot", "-SB", "b.bin"}},
-      {{"image.bin", "-BI", "c.hex"}, {"c.hex", "-IS", "c.mot"}, {"c.mot", "-SI", "c2.hex"}, {"c2.hex", "-IB", "c.bin"}},
+      {{"image.bin", "-BI", "c.hex"},
+       {"c.hex", "-IS", "c.mot"},
+       {"c.mot", "-SI", "c2.hex"},
+       {"c2.hex", "-IB", "c.bin"}},
       // Shifted to just below 16 MiB and beyond it: S2 records turn into S3.
-      {{"image.bin", "-BS", "d.mot"}, {"d.mot", "+F00000", "d1.mot"}, {"d1.mot", "-F", "d2.mot"},
-       {"d2.mot", "-F00000", "d3.mot"}, {"d3.mot", "-SB", "d.bin"}},
-      {{"image.bin", "-BI", "e.hex"}, {"e.hex", "+F00000", "e1.hex"}, {"e1.hex", "-F", "e2.hex"},
-       {"e2.hex", "-F00000", "e3.hex"}, {"e3.hex", "-IB", "e.bin"}},
+      {{"image.bin", "-BS", "d.mot"},
+       {"d.mot", "+F00000", "d1.mot"},
+       {"d1.mot", "-F", "d2.mot"},
+       {"d2.mot", "-F00000", "d3.mot"},
+       {"d3.mot", "-SB", "d.bin"}},
+      {{"image.bin", "-BI", "e.hex"},
+       {"e.hex", "+F00000", "e1.hex"},
+       {"e1.hex", "-F", "e2.hex"},
+       {"e2.hex", "-F00000", "e3.hex"},
+       {"e3.hex", "-IB", "e.bin"}},
   };
   for (const auto& route : routes) {
-    for (const auto& s : route) ASSERT_EQ(run({s.in, s.option, s.out}).status, 0) << s.in << " " << s.option;
+    for (const auto& s : route)
+      ASSERT_EQ(run({s.in, s.option, s.out}).status, 0) << s.in << " " << s.option;
     const std::string& last = route.back().out;
     EXPECT_TRUE(dir.read(last) == image) << last << " differs from the image";
   }

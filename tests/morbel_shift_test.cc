@@ -6,7 +6,7 @@
 namespace morbel_test {
 namespace {
 
-const std::string kStart = "Convert start(address change)!!!\n";
+const std::string START = "Convert start(address change)!!!\n";
 
 struct Case {
   const char* what;
@@ -23,7 +23,7 @@ class Shift : public Morbel {
     RunResult r = run({"in", c.option});
     EXPECT_EQ(r.status, c.status) << c.what;
     std::string end = c.status ? "Convert error end!!!\n\n" : "Convert end!!!\n\n";
-    EXPECT_EQ(r.out, console(kStart + c.console_out + end)) << c.what;
+    EXPECT_EQ(r.out, console(START + c.console_out + end)) << c.what;
   }
 };
 
@@ -31,15 +31,19 @@ TEST_F(Shift, MovesEveryByte) {
   const Case cases[] = {
       {"four bytes by +1000", crlf(":0400100001020304D6\n:00000001FF\n"), "+1000",
        ":0410100001020304D2\n:00000001FF\n", 0},
-      {"02 base", crlf(":020000021000EC\n:0100000011EE\n"), "+1", ":020000021000EC\n:0100010011ED\n:00000001FF\n", 0},
-      {"04 base", crlf(":020000040001F9\n:0100000011EE\n"), "+1", ":020000021000EC\n:0100010011ED\n:00000001FF\n", 0},
+      {"02 base", crlf(":020000021000EC\n:0100000011EE\n"), "+1",
+       ":020000021000EC\n:0100010011ED\n:00000001FF\n", 0},
+      {"04 base", crlf(":020000040001F9\n:0100000011EE\n"), "+1",
+       ":020000021000EC\n:0100010011ED\n:00000001FF\n", 0},
       {"a record across 64 KiB does not wrap", crlf(":04FFFE0001020304FB\n"), "+2",
        ":020000021000EC\n:0400000001020304F2\n:00000001FF\n", 0},
-      {"below zero wraps", crlf(":0100100011DE\n"), "-20", ":02000004FFFFFC\n:01FFF00011FF\n:00000001FF\n", 0},
-      {"S0 dropped, S-records stay S-records", crlf("S00600004844521B\nS104001011DA\nS9030000FC\n"), "+100",
-       "S104011011D9\nS9030000FC\n", 0},
-      {"lines after the end record are not read", crlf(":0100000011EE\n:00000001FF\n:0100050022D8\n"), "+1",
-       ":0100010011ED\n:00000001FF\n", 0},
+      {"below zero wraps", crlf(":0100100011DE\n"), "-20",
+       ":02000004FFFFFC\n:01FFF00011FF\n:00000001FF\n", 0},
+      {"S0 dropped, S-records stay S-records", crlf("S00600004844521B\nS104001011DA\nS9030000FC\n"),
+       "+100", "S104011011D9\nS9030000FC\n", 0},
+      {"lines after the end record are not read",
+       crlf(":0100000011EE\n:00000001FF\n:0100050022D8\n"), "+1", ":0100010011ED\n:00000001FF\n",
+       0},
       {"no end record: normal end", crlf("S104001011DA\n"), "+1", "S104001111D9\nS9030000FC\n", 0},
       {"blank lines and comments are skipped", crlf("\n# comment\n:0100000011EE\n"), "+1",
        ":0100010011ED\n:00000001FF\n", 0},
@@ -52,9 +56,12 @@ TEST_F(Shift, MovesEveryByte) {
 
 TEST_F(Shift, Failures) {
   const Case cases[] = {
-      {"HEX type 03", crlf(":0100000011EE\n:0400000300001000E9\n"), "+1", "ERROR :0400000300001000E9\n\n", 1},
-      {"S7 end record", crlf("S104001011DA\nS70500000000FA\n"), "+1", "ERROR S70500000000FA\n\n", 1},
-      {"a comment beginning with Start", crlf("Start of image\n"), "+1", "ERROR Start of image\n\n", 1},
+      {"HEX type 03", crlf(":0100000011EE\n:0400000300001000E9\n"), "+1",
+       "ERROR :0400000300001000E9\n\n", 1},
+      {"S7 end record", crlf("S104001011DA\nS70500000000FA\n"), "+1", "ERROR S70500000000FA\n\n",
+       1},
+      {"a comment beginning with Start", crlf("Start of image\n"), "+1", "ERROR Start of image\n\n",
+       1},
       {"':' line shorter than 10 characters", crlf(":0100\n"), "+1", "", 1},
       {"a bare S9", crlf("S9\n"), "+1", "", 1},
       {"nothing that is a record", crlf("\nhello\n"), "+1", "", 1},
@@ -68,7 +75,8 @@ TEST_F(Shift, Failures) {
 
 TEST_F(Shift, FailedRunLeavesCompleteLinesOnly) {
   std::string in;
-  for (unsigned i = 0; i < 3; ++i) in += ihex_record(0, i * 0x100, std::vector<unsigned>(16, i)) + "\n";
+  for (unsigned i = 0; i < 3; ++i)
+    in += ihex_record(0, i * 0x100, std::vector<unsigned>(16, i)) + "\n";
   dir.write("in", crlf(in + ":0400000500001000E7\n"));
   RunResult r = run({"in", "+1", "out.hex"});
   EXPECT_EQ(r.status, 1);

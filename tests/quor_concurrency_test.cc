@@ -2,15 +2,14 @@
 // no change is lost and no name is written twice. A run interrupted by a
 // signal leaves the library as it was and no temporary file, and ends as the
 // signal ends a program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,7 +66,8 @@ TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
   TempDir dir;
   std::vector<std::string> want;
   for (int i = 0; i < 8; ++i) {
-    std::string name = "f" + std::to_string(i);
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'f');  // not "f" + ...: GCC 12 warns falsely (-Wrestrict) there
     dir.write(name + ".obj", object_defining(name));
     want.push_back(name);
   }
@@ -116,9 +116,15 @@ TEST(QuorTogether, MixedRunsEndAsSomeSerialOrder) {
     for (int k = 0; k < 3; ++k) {
       const std::string& n = names[random() % names.size()];
       switch (random() % 3) {
-        case 0: ops.push_back("+" + n + ".obj"); break;
-        case 1: ops.push_back("-" + n); break;
-        default: ops.push_back("-+" + n + "v.obj"); break;
+        case 0:
+          ops.push_back("+" + n + ".obj");
+          break;
+        case 1:
+          ops.push_back("-" + n);
+          break;
+        default:
+          ops.push_back("-+" + n + "v.obj");
+          break;
       }
     }
     std::string before = dir.read("app.lib");

@@ -13,18 +13,18 @@ namespace {
 
 using namespace quor_test;
 
-const std::string kSampleObj =
+const std::string SAMPLE_OBJ =
     ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
     ":100000000102030405060708090A0B0C0D0E0F1068\n"
     "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n";
-const std::string kSampleModule =
+const std::string SAMPLE_MODULE =
     "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
     ":100000000102030405060708090A0B0C0D0E0F1068\n"
     "D\n:0400000001000000FB\nE\n";
-const std::string kSampleShown = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
-const std::string kBeepObj = "PC beep 0\n:0500000021222324254C\n:00000001FF\n";
-const std::string kBeepModule = "S\nC 0\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
-const std::string kDemoLib = kSampleModule + kBeepModule;
+const std::string SAMPLE_SHOWN = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
+const std::string BEEP_OBJ = "PC beep 0\n:0500000021222324254C\n:00000001FF\n";
+const std::string BEEP_MODULE = "S\nC 0\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
+const std::string DEMO_LIB = SAMPLE_MODULE + BEEP_MODULE;
 
 mode_t file_mode(const std::string& path) {
   struct stat st;
@@ -45,24 +45,33 @@ TEST(QuorNamesFollowTheLibrary, WithinOneRun) {
     int status;
     std::string library;  // afterwards; "-" for none
   } cases[] = {
-      {"two appends that share a name", {"+f.obj", "+f2.obj"},
-       "Append function\n > CODE  f 1\nAppend end\n\n２重登録です [f]\n", 1, "S\nC 1\nD 0\nPC f 1\nE\n"},
+      {"two appends that share a name",
+       {"+f.obj", "+f2.obj"},
+       "Append function\n > CODE  f 1\nAppend end\n\n２重登録です [f]\n",
+       1,
+       "S\nC 1\nD 0\nPC f 1\nE\n"},
       {"an object that defines a name twice", {"+twice.obj"}, "２重登録です [f]\n", 1, "-"},
-      {"delete, then append the name again", {"+f.obj", "-f", "+f2.obj"},
+      {"delete, then append the name again",
+       {"+f.obj", "-f", "+f2.obj"},
        "Append function\n > CODE  f 1\nAppend end\n\n"
        "Delete function\n > CODE  f 1\nDelete end\n\n"
        "Append function\n > CODE  g 0\n > DATA  f 2\nAppend end\n\n",
-       0, "S\nC 0\nD 2\nPC g 0\nPD f 2\nE\n"},
-      {"append after an update", {"+f.obj", "-+f.obj", "+f2.obj"},
+       0,
+       "S\nC 0\nD 2\nPC g 0\nPD f 2\nE\n"},
+      {"append after an update",
+       {"+f.obj", "-+f.obj", "+f2.obj"},
        "Append function\n > CODE  f 1\nAppend end\n\n"
        "Delete function\n > CODE  f 1\nDelete end\n\n"
        "Append function\n > CODE  f 1\nAppend end\n\n"
        "２重登録です [f]\n",
-       1, "S\nC 1\nD 0\nPC f 1\nE\n"},
-      {"update whose name is in no module is still tested", {"+f2.obj", "-+f3.obj"},
+       1,
+       "S\nC 1\nD 0\nPC f 1\nE\n"},
+      {"update whose name is in no module is still tested",
+       {"+f2.obj", "-+f3.obj"},
        "Append function\n > CODE  g 0\n > DATA  f 2\nAppend end\n\n"
        "Not found name [h]!!!\n２重登録です [g]\n",
-       1, "S\nC 0\nD 2\nPC g 0\nPD f 2\nE\n"},
+       1,
+       "S\nC 0\nD 2\nPC g 0\nPD f 2\nE\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -114,49 +123,52 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
     long limit;
     std::string shown;
   } cases[] = {
-      {"append", "+x.obj", static_cast<long>(crlf(kDemoLib).size()) + 10,
+      {"append", "+x.obj", static_cast<long>(crlf(DEMO_LIB).size()) + 10,
        "Append function\n > CODE  newf 0\nFile write error [demo.lib]!!!\n"},
-      {"delete", "-beep", 100, "Delete function\n > CODE  beep 0\nFile write error [demo.lib]!!!\n"},
+      {"delete", "-beep", 100,
+       "Delete function\n > CODE  beep 0\nFile write error [demo.lib]!!!\n"},
       {"update, delete half", "-+sample.obj", 20,
-       "Delete function\n" + kSampleShown + "File write error [demo.lib]!!!\n"},
+       "Delete function\n" + SAMPLE_SHOWN + "File write error [demo.lib]!!!\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.write("demo.lib", crlf(kDemoLib));
+    dir.write("demo.lib", crlf(DEMO_LIB));
     dir.write("x.obj", "PC newf 0\n:00000001FF\n");
-    dir.write("sample.obj", kSampleObj);
+    dir.write("sample.obj", SAMPLE_OBJ);
     RunResult r = quor(dir, {"demo.lib", c.option}, c.limit);
     EXPECT_EQ(1, r.status) << c.what;
     EXPECT_EQ(console(c.shown), r.out) << c.what;
-    EXPECT_EQ(crlf(kDemoLib), dir.read("demo.lib")) << c.what;
+    EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib")) << c.what;
     EXPECT_EQ((std::vector<std::string>{"demo.lib", "sample.obj", "x.obj"}), dir.list()) << c.what;
   }
 }
 
 TEST(QuorSafeWrite, UpdateCutAfterItsDeleteLeavesAValidLibrary) {
   TempDir dir;
-  dir.write("demo.lib", crlf(kDemoLib));
-  dir.write("sample.obj", kSampleObj);
+  dir.write("demo.lib", crlf(DEMO_LIB));
+  dir.write("sample.obj", SAMPLE_OBJ);
   // Room for the library less the sample module, not for it again.
-  long limit = static_cast<long>(crlf(kBeepModule).size()) + 10;
+  long limit = static_cast<long>(crlf(BEEP_MODULE).size()) + 10;
   RunResult r = quor(dir, {"demo.lib", "-+sample.obj"}, limit);
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(console("Delete function\n" + kSampleShown + "Delete end\n\n" + "Append function\n" + kSampleShown +
-                    "File write error [demo.lib]!!!\n"),
+  EXPECT_EQ(console("Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n" + "Append function\n" +
+                    SAMPLE_SHOWN + "File write error [demo.lib]!!!\n"),
             r.out);
-  EXPECT_EQ(crlf(kBeepModule), dir.read("demo.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("demo.lib"));
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "sample.obj"}), dir.list());
 
   r = quor(dir, {"demo.lib", "-+sample.obj"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(console("Not found name [main]!!!\nAppend function\n" + kSampleShown + "Append end\n\n"), r.out);
-  EXPECT_EQ(crlf(kBeepModule + kSampleModule), dir.read("demo.lib"));
+  EXPECT_EQ(
+      console("Not found name [main]!!!\nAppend function\n" + SAMPLE_SHOWN + "Append end\n\n"),
+      r.out);
+  EXPECT_EQ(crlf(BEEP_MODULE + SAMPLE_MODULE), dir.read("demo.lib"));
 }
 
 TEST(QuorSafeWrite, LibraryKeepsItsMode) {
   SKIP_ON_FOREIGN_BUILD("POSIX file modes and umask");
   TempDir dir;
-  dir.write("demo.lib", crlf(kDemoLib));
+  dir.write("demo.lib", crlf(DEMO_LIB));
   dir.write("x.obj", "PC newf 0\n:00000001FF\n");
   ASSERT_EQ(0, chmod(dir.file("demo.lib").c_str(), 0640));
   EXPECT_EQ(0, quor(dir, {"demo.lib", "-beep", "+x.obj"}).status);
@@ -171,8 +183,8 @@ TEST(QuorSafeWrite, LibraryKeepsItsMode) {
 TEST(QuorSafeWrite, LinkStaysALinkAndItsFileIsReplaced) {
   TempDir dir;
   ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
-  dir.write("sub/x.lib", crlf(kBeepModule));
-  dir.write("sample.obj", kSampleObj);
+  dir.write("sub/x.lib", crlf(BEEP_MODULE));
+  dir.write("sample.obj", SAMPLE_OBJ);
   // A chain of two links, the second relative to its own folder.
   ASSERT_EQ(0, symlink("sub/b.lnk", dir.file("a.lnk").c_str()));
   ASSERT_EQ(0, symlink("x.lib", dir.file("sub/b.lnk").c_str()));
@@ -181,12 +193,12 @@ TEST(QuorSafeWrite, LinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_EQ(0, quor(dir, {"a.lnk", "+sample.obj", "-beep"}).status);
   EXPECT_TRUE(is_link(dir.file("a.lnk")));
   EXPECT_TRUE(is_link(dir.file("sub/b.lnk")));
-  EXPECT_EQ(crlf(kSampleModule), dir.read("sub/x.lib"));
+  EXPECT_EQ(crlf(SAMPLE_MODULE), dir.read("sub/x.lib"));
 
   SKIP_ON_FOREIGN_BUILD("a link that leads nowhere is a file of its own to Windows");
   EXPECT_EQ(0, quor(dir, {"dangling.lnk", "+sample.obj"}).status);
   EXPECT_TRUE(is_link(dir.file("dangling.lnk")));
-  EXPECT_EQ(crlf(kSampleModule), dir.read("sub/new.lib"));
+  EXPECT_EQ(crlf(SAMPLE_MODULE), dir.read("sub/new.lib"));
   EXPECT_EQ((std::vector<std::string>{"a.lnk", "dangling.lnk", "sample.obj", "sub"}), dir.list());
 }
 
@@ -200,19 +212,19 @@ TEST(QuorSafeWrite, LibraryThatCannotBeWrittenIsAnOpenError) {
   if (testing_support::foreign_build()) {
     // Windows: a library with the read-only attribute (what Wine makes of a
     // file without write permission) is one that cannot be written.
-    dir.write("ro.lib", crlf(kBeepModule));
+    dir.write("ro.lib", crlf(BEEP_MODULE));
     ASSERT_EQ(0, chmod(dir.file("ro.lib").c_str(), 0444));
     r = quor(dir, {"ro.lib", "+x.obj"});
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(console("Append function\nFile open error [ro.lib]!!!\n"), r.out);
-    EXPECT_EQ(crlf(kBeepModule), dir.read("ro.lib"));
+    EXPECT_EQ(crlf(BEEP_MODULE), dir.read("ro.lib"));
     EXPECT_EQ((std::vector<std::string>{"ro.lib", "x.obj"}), dir.list());
     return;
   }
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(0, mkdir(dir.file("ro").c_str(), 0755));
-  dir.write("ro/x.lib", crlf(kBeepModule));
-  dir.write("ro.lib", crlf(kBeepModule));
+  dir.write("ro/x.lib", crlf(BEEP_MODULE));
+  dir.write("ro.lib", crlf(BEEP_MODULE));
   ASSERT_EQ(0, chmod(dir.file("ro").c_str(), 0555));
   ASSERT_EQ(0, chmod(dir.file("ro.lib").c_str(), 0444));
   r = quor(dir, {"ro/x.lib", "-beep"});
@@ -221,8 +233,8 @@ TEST(QuorSafeWrite, LibraryThatCannotBeWrittenIsAnOpenError) {
   r = quor(dir, {"ro.lib", "+x.obj"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(console("Append function\nFile open error [ro.lib]!!!\n"), r.out);
-  EXPECT_EQ(crlf(kBeepModule), dir.read("ro/x.lib"));
-  EXPECT_EQ(crlf(kBeepModule), dir.read("ro.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("ro/x.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("ro.lib"));
 }
 
 // The text a library ends with before an append.
@@ -240,10 +252,10 @@ TEST(QuorAppendEnd, LastLineGetsItsLineEnd) {
   for (const Case& c : cases) {
     TempDir dir;
     dir.write("x.lib", c.library);
-    dir.write("beep.obj", kBeepObj);
+    dir.write("beep.obj", BEEP_OBJ);
     RunResult r = quor(dir, {"x.lib", "+beep.obj"});
     EXPECT_EQ(0, r.status) << c.what;
-    EXPECT_EQ(c.kept + crlf(kBeepModule), dir.read("x.lib")) << c.what;
+    EXPECT_EQ(c.kept + crlf(BEEP_MODULE), dir.read("x.lib")) << c.what;
     EXPECT_EQ(0, quor(dir, {"x.lib", "-beep"}).status) << c.what;
   }
 }
@@ -254,39 +266,41 @@ TEST(QuorLongLines, AreKeptWholeThroughAppendAndDelete) {
   const std::string pad(96, 'x');
   // Cut into pieces of 99 characters, these would hold an "EC" line and a
   // function line.
-  const std::string object = ";C " + pad + "EC 999\n;C " + pad + "PC fake 0\nPC " + name + " 7\n:00000001FF\n";
+  const std::string object =
+      ";C " + pad + "EC 999\n;C " + pad + "PC fake 0\nPC " + name + " 7\n:00000001FF\n";
   dir.write("long.obj", object);
-  dir.write("beep.obj", kBeepObj);
+  dir.write("beep.obj", BEEP_OBJ);
   RunResult r = quor(dir, {"x.lib", "+long.obj", "+beep.obj"});
   EXPECT_EQ(0, r.status);
-  const std::string module = "S\nC 7\nD 0\n;C " + pad + "EC 999\n;C " + pad + "PC fake 0\nPC " + name + " 7\nE\n";
-  EXPECT_EQ(crlf(module + kBeepModule), dir.read("x.lib"));
+  const std::string module =
+      "S\nC 7\nD 0\n;C " + pad + "EC 999\n;C " + pad + "PC fake 0\nPC " + name + " 7\nE\n";
+  EXPECT_EQ(crlf(module + BEEP_MODULE), dir.read("x.lib"));
 
   r = quor(dir, {"x.lib", "-" + name});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console("Delete function\n > CODE  " + name + " 7\nDelete end\n\n"), r.out);
-  EXPECT_EQ(crlf(kBeepModule), dir.read("x.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("x.lib"));
 }
 
 TEST(QuorDeleteWithoutStart, ModuleRunsFromTheFileStart) {
   TempDir dir;
-  dir.write("x.lib", crlf("C 1\nPC a 1\nPC b 0\nE\n" + kBeepModule));
+  dir.write("x.lib", crlf("C 1\nPC a 1\nPC b 0\nE\n" + BEEP_MODULE));
   RunResult r = quor(dir, {"x.lib", "-b"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console("Delete function\n > CODE  a 1\n > CODE  b 0\nDelete end\n\n"), r.out);
-  EXPECT_EQ(crlf(kBeepModule), dir.read("x.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("x.lib"));
 }
 
 TEST(QuorObjectIsTheLibrary, IsRefusedBeforeAnythingIsWritten) {
   TempDir dir;
-  dir.write("demo.lib", crlf(kDemoLib));
+  dir.write("demo.lib", crlf(DEMO_LIB));
   ASSERT_EQ(0, link(dir.file("demo.lib").c_str(), dir.file("hard.lib").c_str()));
   for (const std::string option : {"+./demo.lib", "-+demo.lib", "+hard.lib", "-+hard.lib"}) {
     RunResult r = quor(dir, {"demo.lib", option});
     std::string object = option.substr(option[1] == '+' ? 2 : 1);
     EXPECT_EQ(1, r.status) << option;
     EXPECT_EQ(console("File open error [" + object + "]!!!\n"), r.out) << option;
-    EXPECT_EQ(crlf(kDemoLib), dir.read("demo.lib")) << option;
+    EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib")) << option;
   }
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "hard.lib"}), dir.list());
 }
@@ -307,12 +321,12 @@ TEST(QuorFolders, AreFilesThatDoNotOpen) {
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
-    dir.write("x.lib", crlf(kBeepModule));
-    dir.write("beep.obj", kBeepObj);
+    dir.write("x.lib", crlf(BEEP_MODULE));
+    dir.write("beep.obj", BEEP_OBJ);
     RunResult r = quor(dir, c.args);
     EXPECT_EQ(c.status, r.status) << c.args[1 % c.args.size()];
     EXPECT_EQ(console(c.shown), r.out) << c.args[1 % c.args.size()];
-    EXPECT_EQ(crlf(kBeepModule), dir.read("x.lib"));
+    EXPECT_EQ(crlf(BEEP_MODULE), dir.read("x.lib"));
     EXPECT_EQ((std::vector<std::string>{"beep.obj", "sub", "x.lib"}), dir.list());
   }
 }

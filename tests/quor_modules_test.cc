@@ -11,30 +11,30 @@ namespace {
 
 using namespace quor_test;
 
-const std::string kSampleObj =
+const std::string SAMPLE_OBJ =
     ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
     ":100000000102030405060708090A0B0C0D0E0F1068\n"
     ":100010001112131415161718191A1B1C1D1E1F2058\n"
     "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n";
 
-const std::string kSampleModule =
+const std::string SAMPLE_MODULE =
     "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
     ":100000000102030405060708090A0B0C0D0E0F1068\n"
     ":100010001112131415161718191A1B1C1D1E1F2058\n"
     "D\n:0400000001000000FB\nE\n";
 
-const std::string kBeepModule = "S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
-const std::string kDemoLib = kSampleModule + kBeepModule;
+const std::string BEEP_MODULE = "S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
+const std::string DEMO_LIB = SAMPLE_MODULE + BEEP_MODULE;
 
-const std::string kSampleShown = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
+const std::string SAMPLE_SHOWN = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
 
 TEST(QuorAppend, SampleObjectBecomesTheSampleModule) {
   TempDir dir;
-  dir.write("sample.obj", kSampleObj);
+  dir.write("sample.obj", SAMPLE_OBJ);
   RunResult r = quor(dir, {"new.lib", "+sample.obj"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(console("Append function\n" + kSampleShown + "Append end\n\n"), r.out);
-  EXPECT_EQ(crlf(kSampleModule), dir.read("new.lib"));
+  EXPECT_EQ(console("Append function\n" + SAMPLE_SHOWN + "Append end\n\n"), r.out);
+  EXPECT_EQ(crlf(SAMPLE_MODULE), dir.read("new.lib"));
 }
 
 TEST(QuorAppend, ModuleOfEachKindOfObject) {
@@ -49,7 +49,8 @@ TEST(QuorAppend, ModuleOfEachKindOfObject) {
        "library information not found!!!\nAppend function\nAppend end\n\n"},
       {"empty object", "", "S\nC 0\nD 0\n",
        "library information not found!!!\nAppend function\nAppend end\n\n"},
-      {"largest value, not a sum", "PC a 2A\nPC b 10\n:00000001FF\n", "S\nC 2A\nD 0\nPC a 2A\nPC b 10\nE\n",
+      {"largest value, not a sum", "PC a 2A\nPC b 10\n:00000001FF\n",
+       "S\nC 2A\nD 0\nPC a 2A\nPC b 10\nE\n",
        "Append function\n > CODE  a 2A\n > CODE  b 10\nAppend end\n\n"},
       {"records after D raise the data extent; function lines their own section",
        ":0100200000\nD\n:0100400000\nPC c 8\nPX x 50\n",
@@ -58,16 +59,14 @@ TEST(QuorAppend, ModuleOfEachKindOfObject) {
       {"other record types leave the extents", ":020000040001F9\n:02FFF0020000FF\nPC z 0\n",
        "S\nC 0\nD 0\n:020000040001F9\n:02FFF0020000FF\nPC z 0\n",
        "Append function\n > CODE  z 0\nAppend end\n\n"},
-      {"E lines stay out, the end record becomes E",
-       "PC a 1\nEC 40\nED 8\nEND\nE\n:00000001FF\n", "S\nC 40\nD 8\nPC a 1\nE\n",
-       "Append function\n > CODE  a 1\nAppend end\n\n"},
+      {"E lines stay out, the end record becomes E", "PC a 1\nEC 40\nED 8\nEND\nE\n:00000001FF\n",
+       "S\nC 40\nD 8\nPC a 1\nE\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"end record in lower case is copied as a record", "PC a 1\n:00000001ff\n",
        "S\nC 1\nD 0\nPC a 1\n:00000001ff\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"CR LF object", "PC a 1\r\nEC 3\r\n:00000001FF\r\n", "S\nC 3\nD 0\nPC a 1\nE\n",
        "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"values that do not read; an extent value follows the first field",
-       "PC a\nPD b zz\nEC\nEDx 5\nother line\n",
-       "S\nC 0\nD 5\nPC a\nPD b zz\nother line\n",
+       "PC a\nPD b zz\nEC\nEDx 5\nother line\n", "S\nC 0\nD 5\nPC a\nPD b zz\nother line\n",
        "Append function\n > CODE  a\n > DATA  b zz\nAppend end\n\n"},
       {"a last function line of its mark alone, without line end", "PC a 1\nP",
        "S\nC 1\nD 0\nPC a 1\nP", "Append function\n > CODE  a 1\n > DATA Append end\n\n"},
@@ -94,23 +93,23 @@ TEST(QuorAppend, ExistingLibraryIsKeptByteForByte) {
 
 TEST(QuorAppend, NameTheLibraryHoldsIsRefused) {
   TempDir dir;
-  dir.write("demo.lib", crlf(kDemoLib));
+  dir.write("demo.lib", crlf(DEMO_LIB));
   // count is DATA in the library, CODE here: the section does not matter.
   dir.write("x.obj", "PC other 0\nPC count 0\n:00000001FF\n");
   RunResult r = quor(dir, {"demo.lib", "+x.obj"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(console("２重登録です [count]\n"), r.out);
-  EXPECT_EQ(crlf(kDemoLib), dir.read("demo.lib"));
+  EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib"));
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "x.obj"}), dir.list());
 }
 
 TEST(QuorDelete, DeletesTheModuleOfWait) {
   TempDir dir;
-  dir.write("demo.lib", crlf(kDemoLib));
+  dir.write("demo.lib", crlf(DEMO_LIB));
   RunResult r = quor(dir, {"demo.lib", "-wait"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(console("Delete function\n" + kSampleShown + "Delete end\n\n"), r.out);
-  EXPECT_EQ(crlf(kBeepModule), dir.read("demo.lib"));
+  EXPECT_EQ(console("Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n"), r.out);
+  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("demo.lib"));
 }
 
 TEST(QuorDelete, WhichLinesGo) {
@@ -121,15 +120,17 @@ TEST(QuorDelete, WhichLinesGo) {
     std::string shown;
     std::string left;
   } cases[] = {
-      {"name of the DATA section", kDemoLib, "count", "Delete function\n" + kSampleShown + "Delete end\n\n",
-       kBeepModule},
-      {"last module", kDemoLib, "beep", "Delete function\n > CODE  beep 0\nDelete end\n\n", kSampleModule},
-      {"only module leaves an empty library", kBeepModule, "beep",
+      {"name of the DATA section", DEMO_LIB, "count",
+       "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n", BEEP_MODULE},
+      {"last module", DEMO_LIB, "beep", "Delete function\n > CODE  beep 0\nDelete end\n\n",
+       SAMPLE_MODULE},
+      {"only module leaves an empty library", BEEP_MODULE, "beep",
        "Delete function\n > CODE  beep 0\nDelete end\n\n", ""},
-      {"module without end line runs into the next", "S\nC 0\nD 0\nPC a 0\nS\nC 0\nD 0\nPC b 0\nE\n" + kBeepModule,
-       "a", "Delete function\n > CODE  a 0\n > CODE  b 0\nDelete end\n\n", kBeepModule},
-      {"module without end line at the end", kBeepModule + "S\nC 0\nD 0\nPC a 0\n", "a",
-       "Delete function\n > CODE  a 0\nDelete end\n\n", kBeepModule},
+      {"module without end line runs into the next",
+       "S\nC 0\nD 0\nPC a 0\nS\nC 0\nD 0\nPC b 0\nE\n" + BEEP_MODULE, "a",
+       "Delete function\n > CODE  a 0\n > CODE  b 0\nDelete end\n\n", BEEP_MODULE},
+      {"module without end line at the end", BEEP_MODULE + "S\nC 0\nD 0\nPC a 0\n", "a",
+       "Delete function\n > CODE  a 0\nDelete end\n\n", BEEP_MODULE},
       {"first of two modules with the name", "S\nPC f 1\nE\nS\nPC g 0\nE\n", "g",
        "Delete function\n > CODE  g 0\nDelete end\n\n", "S\nPC f 1\nE\n"},
       {"LF library comes back with CR LF", "S\nPC a 0\nE\nS\nPC b 0\nE\n", "a",
@@ -147,11 +148,11 @@ TEST(QuorDelete, WhichLinesGo) {
 
 TEST(QuorDelete, NameInNoModuleLeavesTheLibraryAlone) {
   TempDir dir;
-  dir.write("demo.lib", kDemoLib);  // LF: a rewrite would show as CR LF
+  dir.write("demo.lib", DEMO_LIB);  // LF: a rewrite would show as CR LF
   RunResult r = quor(dir, {"demo.lib", "-Main"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console("Not found name [Main]!!!\n"), r.out);
-  EXPECT_EQ(kDemoLib, dir.read("demo.lib"));
+  EXPECT_EQ(DEMO_LIB, dir.read("demo.lib"));
 }
 
 TEST(QuorDelete, MissingLibraryFails) {
@@ -164,14 +165,14 @@ TEST(QuorDelete, MissingLibraryFails) {
 
 TEST(QuorUpdate, ReplacesTheModuleOfTheObject) {
   TempDir dir;
-  dir.write("demo.lib", crlf(kDemoLib));
+  dir.write("demo.lib", crlf(DEMO_LIB));
   dir.write("sample.obj", "PC main 0\nPC wait 30\nEC 40\n:00000001FF\n");
   RunResult r = quor(dir, {"demo.lib", "-+sample.obj"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(console("Delete function\n" + kSampleShown + "Delete end\n\n" +
+  EXPECT_EQ(console("Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n" +
                     "Append function\n > CODE  main 0\n > CODE  wait 30\nAppend end\n\n"),
             r.out);
-  EXPECT_EQ(crlf(kBeepModule + "S\nC 40\nD 0\nPC main 0\nPC wait 30\nE\n"), dir.read("demo.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE + "S\nC 40\nD 0\nPC main 0\nPC wait 30\nE\n"), dir.read("demo.lib"));
 }
 
 TEST(QuorUpdate, NothingToDeleteStillAppends) {
@@ -182,22 +183,25 @@ TEST(QuorUpdate, NothingToDeleteStillAppends) {
     std::string module;
   } cases[] = {
       {"first function in no module", "PC fresh 0\nPC main2 0\n:00000001FF\n",
-       "Not found name [fresh]!!!\nAppend function\n > CODE  fresh 0\n > CODE  main2 0\nAppend end\n\n",
+       "Not found name [fresh]!!!\nAppend function\n > CODE  fresh 0\n > CODE  main2 0\nAppend "
+       "end\n\n",
        "S\nC 0\nD 0\nPC fresh 0\nPC main2 0\nE\n"},
       {"object without function line", ":0100100000\n:00000001FF\n",
-       "Not found name [x.obj]!!!\nlibrary information not found!!!\nAppend function\nAppend end\n\n",
+       "Not found name [x.obj]!!!\nlibrary information not found!!!\nAppend function\nAppend "
+       "end\n\n",
        "S\nC 10\nD 0\n:0100100000\nE\n"},
       {"function line without a name", "PC\n:00000001FF\n",
-       "Not found name [x.obj]!!!\nAppend function\n > CODE \nAppend end\n\n", "S\nC 0\nD 0\nPC\nE\n"},
+       "Not found name [x.obj]!!!\nAppend function\n > CODE \nAppend end\n\n",
+       "S\nC 0\nD 0\nPC\nE\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.write("demo.lib", crlf(kDemoLib));
+    dir.write("demo.lib", crlf(DEMO_LIB));
     dir.write("x.obj", c.object);
     RunResult r = quor(dir, {"demo.lib", "-+x.obj"});
     EXPECT_EQ(0, r.status) << c.what;
     EXPECT_EQ(console(c.shown), r.out) << c.what;
-    EXPECT_EQ(crlf(kDemoLib + c.module), dir.read("demo.lib")) << c.what;
+    EXPECT_EQ(crlf(DEMO_LIB + c.module), dir.read("demo.lib")) << c.what;
   }
 }
 
@@ -208,7 +212,7 @@ TEST(QuorUpdate, FailuresBeforeTheAppend) {
     std::string shown;
   } cases[] = {
       {"no library: only an append creates one", "-", "File open error [x.lib]!!!\n"},
-      {"no object file", crlf(kDemoLib), "File open error [none.obj]!!!\n"},
+      {"no object file", crlf(DEMO_LIB), "File open error [none.obj]!!!\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

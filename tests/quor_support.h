@@ -15,11 +15,11 @@ using testing_support::sjis;
 using testing_support::TempDir;
 
 // The first output of every run: the banner line and an empty line.
-inline const std::string kBanner =
+inline const std::string BANNER =
     "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\r\n\r\n";
 
 // What the console shows after the banner, as bytes.
-inline std::string console(const std::string& utf8) { return kBanner + crlf(sjis(utf8)); }
+inline std::string console(const std::string& utf8) { return BANNER + crlf(sjis(utf8)); }
 
 // Runs quor in dir; fsize_limit > 0 cuts what it may write (SIGXFSZ ignored).
 inline RunResult quor(const TempDir& dir, const std::vector<std::string>& args,

@@ -9,9 +9,9 @@
 namespace testing_support {
 
 struct RunResult {
-  int status = -1;   // exit status, or 128 + signal number
-  std::string out;   // standard output, bytes as written
-  std::string err;   // standard error, bytes as written
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // standard output, bytes as written
+  std::string err;  // standard error, bytes as written
 };
 
 // Runs program with args in folder cwd. stdin is empty. When fsize_limit is
@@ -33,8 +33,8 @@ bool foreign_build();
 // Skips the current test, with the reason, when the tools under test are a
 // foreign build on which the test cannot apply (resource limits, /dev/full,
 // POSIX signals and permissions).
-#define SKIP_ON_FOREIGN_BUILD(reason) \
-  do {                                 \
+#define SKIP_ON_FOREIGN_BUILD(reason)                                                          \
+  do {                                                                                         \
     if (::testing_support::foreign_build()) GTEST_SKIP() << "not on this build: " << (reason); \
   } while (0)
 

@@ -9,7 +9,8 @@ namespace {
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -152,9 +153,11 @@ int check_entries(const message_list& list, std::string* error) {
       if (!seen.insert({e.tool, f}).second) return fail("a format listed twice for " + e.tool);
     if (e.kind != entry_kind::MESSAGE) continue;
     bool known = false;
-    for (const message_group& g : list.groups) known = known || (g.tool == e.tool && g.key == e.group);
+    for (const message_group& g : list.groups)
+      known = known || (g.tool == e.tool && g.key == e.group);
     if (!known) return fail("no @group " + e.tool + " " + e.group);
-    if (e.meaning.empty() || e.meaning_ja.empty()) return fail("meaning and meaning-ja are required");
+    if (e.meaning.empty() || e.meaning_ja.empty())
+      return fail("meaning and meaning-ja are required");
     if (e.remedy.empty() != e.remedy_ja.empty()) return fail("remedy in one language only");
     size_t n = static_cast<size_t>(count_conversions(e.formats[0]));
     if (e.args.size() != n || e.args_ja.size() != n)
@@ -180,13 +183,25 @@ bool unescape_c(std::string_view body, std::string* out) {
     if (++i == body.size()) return false;
     c = body[i];
     switch (c) {
-      case 'n': out->push_back('\n'); break;
-      case 't': out->push_back('\t'); break;
-      case 'r': out->push_back('\r'); break;
-      case '\\': case '"': case '\'': case '?': out->push_back(c); break;
+      case 'n':
+        out->push_back('\n');
+        break;
+      case 't':
+        out->push_back('\t');
+        break;
+      case 'r':
+        out->push_back('\r');
+        break;
+      case '\\':
+      case '"':
+      case '\'':
+      case '?':
+        out->push_back(c);
+        break;
       case 'x': {
         int v = 0, digits = 0;
-        while (i + 1 < body.size() && is_hex_digit(body[i + 1])) v = v * 16 + hex_value(body[++i]), ++digits;
+        while (i + 1 < body.size() && is_hex_digit(body[i + 1]))
+          v = v * 16 + hex_value(body[++i]), ++digits;
         if (digits == 0) return false;
         out->push_back(static_cast<char>(v));
         break;
@@ -194,7 +209,8 @@ bool unescape_c(std::string_view body, std::string* out) {
       default: {
         if (c < '0' || c > '7') return false;
         int v = c - '0';
-        for (int k = 0; k < 2 && i + 1 < body.size() && body[i + 1] >= '0' && body[i + 1] <= '7'; ++k)
+        for (int k = 0; k < 2 && i + 1 < body.size() && body[i + 1] >= '0' && body[i + 1] <= '7';
+             ++k)
           v = v * 8 + (body[++i] - '0');
         out->push_back(static_cast<char>(v));
       }
@@ -239,7 +255,8 @@ int parse_message_list(std::string_view text, message_list* out, std::string* er
     }
     if (line[0] == ' ' || line[0] == '\t') {
       if (r.last_key.empty()) {
-        *error = "line " + std::to_string(line_no) + ": a continuation line with nothing to continue";
+        *error =
+            "line " + std::to_string(line_no) + ": a continuation line with nothing to continue";
         return -1;
       }
       std::string* value = value_slot(out, r, r.last_key);

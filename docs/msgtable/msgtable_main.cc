@@ -50,13 +50,16 @@ int main(int argc, char** argv) {
   const bool write = argc == 3;
   std::string text, error;
   msgtable::message_list list;
-  if (!read_file(root + "/docs/messages.txt", &text) || msgtable::parse_message_list(text, &list, &error) != 0) {
-    std::fprintf(stderr, "docs/messages.txt: %s\n", error.empty() ? "cannot be read" : error.c_str());
+  if (!read_file(root + "/docs/messages.txt", &text) ||
+      msgtable::parse_message_list(text, &list, &error) != 0) {
+    std::fprintf(stderr, "docs/messages.txt: %s\n",
+                 error.empty() ? "cannot be read" : error.c_str());
     return 1;
   }
   int problems = 0;
   for (const auto& p : PROGRAMS) {
-    std::vector<msgtable::found_literal> found = msgtable::scan_folder(root + "/" + p.folder, p.folder, &error);
+    std::vector<msgtable::found_literal> found =
+        msgtable::scan_folder(root + "/" + p.folder, p.folder, &error);
     if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

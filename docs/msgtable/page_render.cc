@@ -7,7 +7,8 @@ namespace {
 
 // A message as shown: its line ends dropped, each conversion replaced by
 // the name of what it stands for. Pieces alternate: text, name, text, ...
-std::vector<std::string> message_pieces(const std::string& format, const std::vector<std::string>& args) {
+std::vector<std::string> message_pieces(const std::string& format,
+                                        const std::vector<std::string>& args) {
   std::string f = format;
   while (!f.empty() && f.back() == '\n') f.pop_back();
   std::vector<std::string> pieces(1);
@@ -23,7 +24,9 @@ std::vector<std::string> message_pieces(const std::string& format, const std::ve
       continue;
     }
     // Flags, width, precision and length up to the conversion letter.
-    while (i + 1 < f.size() && std::string_view("-+ #0123456789.hlLqjzt").find(f[i + 1]) != std::string_view::npos) ++i;
+    while (i + 1 < f.size() &&
+           std::string_view("-+ #0123456789.hlLqjzt").find(f[i + 1]) != std::string_view::npos)
+      ++i;
     ++i;
     pieces.push_back(arg < args.size() ? args[arg] : "?");
     ++arg;
@@ -53,9 +56,10 @@ std::string markdown_block(const message_list& list, const std::string& tool, pa
     for (const list_entry& e : list.entries) {
       if (e.kind != entry_kind::MESSAGE || e.tool != tool || e.group != g.key) continue;
       std::string shown;
-      for (const std::string& piece : message_pieces(e.formats[0], ja ? e.args_ja : e.args)) shown += piece;
-      out += "| `" + markdown_cell(shown) + "` | " + markdown_cell(ja ? e.meaning_ja : e.meaning) + " | " +
-             markdown_cell(ja ? e.remedy_ja : e.remedy) + " |\n";
+      for (const std::string& piece : message_pieces(e.formats[0], ja ? e.args_ja : e.args))
+        shown += piece;
+      out += "| `" + markdown_cell(shown) + "` | " + markdown_cell(ja ? e.meaning_ja : e.meaning) +
+             " | " + markdown_cell(ja ? e.remedy_ja : e.remedy) + " |\n";
     }
   }
   return out;
@@ -68,7 +72,8 @@ void append_code_point(std::string_view s, size_t* i, std::string* out) {
   unsigned char c = static_cast<unsigned char>(s[*i]);
   int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
   unsigned cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
-  for (int k = 0; k < extra && *i + 1 < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[++*i]) & 0x3Fu);
+  for (int k = 0; k < extra && *i + 1 < s.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[++*i]) & 0x3Fu);
   char buf[16];
   std::snprintf(buf, sizeof buf, "\\[u%04X]", cp);
   *out += buf;
@@ -81,10 +86,14 @@ std::string roff_escaped(std::string_view s, bool code, page_language lang) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (c == '\\') out += "\\e";
-    else if (c == '-' && code) out += "\\-";
-    else if (static_cast<unsigned char>(c) >= 0x80 && lang == page_language::EN) append_code_point(s, &i, &out);
-    else out += c;
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-' && code)
+      out += "\\-";
+    else if (static_cast<unsigned char>(c) >= 0x80 && lang == page_language::EN)
+      append_code_point(s, &i, &out);
+    else
+      out += c;
   }
   return out;
 }
@@ -94,8 +103,10 @@ std::string roff_escaped(std::string_view s, bool code, page_language lang) {
 size_t escaped_length(std::string_view line) {
   size_t n = 0;
   for (unsigned char c : line) {
-    if (c < 0x80) n += 1;
-    else if (c >= 0xC0) n += 8;
+    if (c < 0x80)
+      n += 1;
+    else if (c >= 0xC0)
+      n += 8;
   }
   return n;
 }
@@ -115,8 +126,9 @@ std::string wrapped(std::string_view line, page_language lang) {
     for (size_t b = line.find(' '); b != std::string_view::npos; b = line.find(' ', b + 1)) {
       if (escaped_length(line.substr(0, b)) > LIMIT) break;
       cut = b;
-      bool japanese_after = b + 1 < line.size() &&
-                            (static_cast<unsigned char>(line[b + 1]) >= 0x80 || line[b + 1] == '\\');
+      bool japanese_after =
+          b + 1 < line.size() &&
+          (static_cast<unsigned char>(line[b + 1]) >= 0x80 || line[b + 1] == '\\');
       if (lang == page_language::JA && japanese_after) break;
     }
     if (cut == std::string_view::npos) break;
@@ -143,7 +155,8 @@ std::string roff_prose(std::string_view text, page_language lang) {
       continue;
     }
     size_t next = text.find('`', i);
-    std::string_view run = text.substr(i, next == std::string_view::npos ? text.size() - i : next - i);
+    std::string_view run =
+        text.substr(i, next == std::string_view::npos ? text.size() - i : next - i);
     bool more_after_run = next != std::string_view::npos;
     std::string piece;
     for (size_t k = 0; k < run.size(); ++k) {
@@ -196,8 +209,10 @@ std::string roff_tag(const list_entry& e, page_language lang) {
   std::string tag = "\\fB";
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (pieces[k].empty()) continue;
-    if (k % 2 == 1) tag += "\\fI" + roff_escaped(pieces[k], false, lang) + "\\fB";
-    else tag += roff_escaped(pieces[k], true, lang);
+    if (k % 2 == 1)
+      tag += "\\fI" + roff_escaped(pieces[k], false, lang) + "\\fB";
+    else
+      tag += roff_escaped(pieces[k], true, lang);
   }
   return tag + "\\fR\n";
 }
@@ -222,7 +237,9 @@ std::string roff_block(const message_list& list, const std::string& tool, page_l
   return out;
 }
 
-bool begins(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+bool begins(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
 
 }  // namespace
 
@@ -240,19 +257,23 @@ const std::vector<page>& pages() {
 
 std::string render_block(const message_list& list, const std::string& tool, page_form form,
                          page_language language) {
-  return form == page_form::MARKDOWN ? markdown_block(list, tool, language) : roff_block(list, tool, language);
+  return form == page_form::MARKDOWN ? markdown_block(list, tool, language)
+                                     : roff_block(list, tool, language);
 }
 
 int splice_blocks(std::string_view page_text, page_form form, page_language language,
                   const message_list& list, std::string* out, std::string* error) {
-  const std::string begin_mark = form == page_form::MARKDOWN ? "<!-- begin messages " : ".\\\" begin messages ";
-  const std::string end_mark = form == page_form::MARKDOWN ? "<!-- end messages " : ".\\\" end messages ";
+  const std::string begin_mark =
+      form == page_form::MARKDOWN ? "<!-- begin messages " : ".\\\" begin messages ";
+  const std::string end_mark =
+      form == page_form::MARKDOWN ? "<!-- end messages " : ".\\\" end messages ";
   out->clear();
   int blocks = 0;
   std::string skipping_to;  // the end marker of the table being replaced
   while (!page_text.empty()) {
     size_t nl = page_text.find('\n');
-    std::string_view line = page_text.substr(0, nl == std::string_view::npos ? page_text.size() : nl + 1);
+    std::string_view line =
+        page_text.substr(0, nl == std::string_view::npos ? page_text.size() : nl + 1);
     page_text.remove_prefix(line.size());
     if (!skipping_to.empty()) {
       if (!begins(line, skipping_to)) continue;

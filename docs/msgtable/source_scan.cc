@@ -51,7 +51,8 @@ class lexer {
         if (!calls_.empty() && calls_.back().depth == depth_) calls_.pop_back();
       }
       // Past the first comma of the call its arguments follow, not the format.
-      if (c == ',' && !calls_.empty() && calls_.back().depth + 1 == depth_) calls_.back().in_format = false;
+      if (c == ',' && !calls_.empty() && calls_.back().depth + 1 == depth_)
+        calls_.back().in_format = false;
       ++pos_;
     }
   }
@@ -66,21 +67,24 @@ class lexer {
   // R"delim( ... )delim", with an optional u8, u, U or L in front.
   bool raw_string_ahead() const {
     size_t p = pos_;
-    if (starts("u8")) p += 2;
-    else if (src_[p] == 'u' || src_[p] == 'U' || src_[p] == 'L') p += 1;
+    if (starts("u8"))
+      p += 2;
+    else if (src_[p] == 'u' || src_[p] == 'U' || src_[p] == 'L')
+      p += 1;
     return p + 1 < src_.size() && src_[p] == 'R' && src_[p + 1] == '"';
   }
 
   void identifier() {
     size_t start = pos_;
     bool number = src_[pos_] >= '0' && src_[pos_] <= '9';
-    while (pos_ < src_.size() && (is_ident_char(src_[pos_]) ||
-                                  (number && src_[pos_] == '\'' && pos_ + 1 < src_.size() &&
-                                   is_ident_char(src_[pos_ + 1]))))
+    while (pos_ < src_.size() &&
+           (is_ident_char(src_[pos_]) || (number && src_[pos_] == '\'' && pos_ + 1 < src_.size() &&
+                                          is_ident_char(src_[pos_ + 1]))))
       ++pos_;  // a number may hold digit separators: 0x1'0000
     std::string_view word = src_.substr(start, pos_ - start);
     // A prefix such as u8 glued to a literal belongs to the literal.
-    if (pos_ < src_.size() && src_[pos_] == '"' && (word == "u8" || word == "u" || word == "U" || word == "L"))
+    if (pos_ < src_.size() && src_[pos_] == '"' &&
+        (word == "u8" || word == "u" || word == "U" || word == "L"))
       return;
     if (word != "say" && word != "say_err") return;
     size_t p = pos_;
@@ -122,12 +126,16 @@ class lexer {
       }
       size_t p = pos_;
       int lines = 0;
-      while (p < src_.size() && (src_[p] == ' ' || src_[p] == '\t' || src_[p] == '\n' || src_[p] == '\r'))
+      while (p < src_.size() &&
+             (src_[p] == ' ' || src_[p] == '\t' || src_[p] == '\n' || src_[p] == '\r'))
         lines += src_[p++] == '\n';
       size_t q = p;
-      if (src_.substr(q, 2) == "u8") q += 2;
-      else if (q < src_.size() && (src_[q] == 'u' || src_[q] == 'U' || src_[q] == 'L')) ++q;
-      if (q < src_.size() && (src_[q] == '"' || (src_[q] == 'R' && q + 1 < src_.size() && src_[q + 1] == '"'))) {
+      if (src_.substr(q, 2) == "u8")
+        q += 2;
+      else if (q < src_.size() && (src_[q] == 'u' || src_[q] == 'U' || src_[q] == 'L'))
+        ++q;
+      if (q < src_.size() &&
+          (src_[q] == '"' || (src_[q] == 'R' && q + 1 < src_.size() && src_[q + 1] == '"'))) {
         line_ += lines;
         pos_ = p;
         if (src_[q] == '"' && q != p) pos_ = q;  // prefix of a plain literal

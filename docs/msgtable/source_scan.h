@@ -13,7 +13,7 @@
 namespace msgtable {
 
 struct found_literal {
-  std::string text;  // escapes undone, adjacent literals joined
+  std::string text;   // escapes undone, adjacent literals joined
   std::string where;  // file:line of the literal's start
 };
 
