@@ -138,6 +138,8 @@ std::string write_error(const std::string& name) {
 // An output cut at any point fails the run with one message, and never
 // holds more than the limit; at exactly its size it succeeds, whole.
 TEST_F(MorbelFaults, EveryModeFailsOnAnOutputThatCannotBeWrittenWhole) {
+  SKIP_ON_FOREIGN_BUILD(
+      "file size limits (RLIMIT_FSIZE) are POSIX; Wine meets them only now and then");
   for (const MorbelMode& m : MODES) {
     SCOPED_TRACE(m.input + " " + m.option);
     std::string out = m.binary_out ? "out,00" : "out";
@@ -252,6 +254,8 @@ std::vector<QuorOperation> operations(const QuorWorld& w) {
 // message and no temporary file; an update whose append fails keeps its
 // delete half, a library of its own. At exactly the new size it succeeds.
 TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
+  SKIP_ON_FOREIGN_BUILD(
+      "file size limits (RLIMIT_FSIZE) are POSIX; Wine meets them only now and then");
   const QuorWorld w(60, 4);
   for (const QuorOperation& op : operations(w)) {
     SCOPED_TRACE(op.what);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -90,6 +91,11 @@ struct Variant {
   const char* name;
   uint32_t load;
 };
+// The program whose sections objcopy turns into images: a small dynamic ELF
+// program that every Linux machine has (morbel itself is linked statically
+// and too large to keep "seg" below 1 MiB).
+constexpr const char* ELF_PROGRAM = "/bin/true";
+
 constexpr Variant VARIANTS[] = {
     {"low", 0x0}, {"seg", 0xE000}, {"high", 0xFFF000}, {"flash", 0x08000000}};
 
@@ -114,8 +120,8 @@ class Interop : public ::testing::Test {
       std::vector<std::string> to_srec = {"-O", "srec", "--srec-len", "16"};
       to_hex.insert(to_hex.end(), sections.begin(), sections.end());
       to_srec.insert(to_srec.end(), sections.begin(), sections.end());
-      to_hex.insert(to_hex.end(), {MORBEL_PATH, base + ".hex"});
-      to_srec.insert(to_srec.end(), {MORBEL_PATH, base + ".srec"});
+      to_hex.insert(to_hex.end(), {ELF_PROGRAM, base + ".hex"});
+      to_srec.insert(to_srec.end(), {ELF_PROGRAM, base + ".srec"});
       run_checked(objcopy_, to_hex);
       run_checked(objcopy_, to_srec);
       parsed hex = parse_ihex(dir_->read(base + ".hex"));
@@ -136,6 +142,10 @@ class Interop : public ::testing::Test {
   }
   void SetUp() override {
     if (dir_ == nullptr) GTEST_SKIP() << "objcopy or srec_cat is not installed";
+    // A failure while the images were made must fail every test, never pass
+    // for a skip.
+    if (data_.size() != std::size(VARIANTS))
+      FAIL() << "the images could not be made from " << ELF_PROGRAM;
   }
 
   static RunResult run_checked(const std::string& program, const std::vector<std::string>& args) {
