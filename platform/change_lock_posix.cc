@@ -8,16 +8,10 @@
 #include <cerrno>
 
 #include "change_lock.h"
+#include "fs.h"
 
 namespace platform {
 namespace {
-
-std::string folder_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // The file's own folder, links followed: two names of one library lock the
 // same folder. A file that does not exist yet is in the folder its name says.

@@ -5,21 +5,6 @@
 #include "wide_win32.h"
 
 namespace platform {
-namespace {
-
-constexpr UINT SHIFT_JIS = 932;
-
-std::wstring from_shift_jis(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  int n =
-      MultiByteToWideChar(SHIFT_JIS, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0)
-    MultiByteToWideChar(SHIFT_JIS, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
-}
-
-}  // namespace
 
 console_kind console_kind_of(file_handle h) {
   DWORD mode = 0;
@@ -28,7 +13,7 @@ console_kind console_kind_of(file_handle h) {
 }
 
 bool write_wide_console(file_handle h, std::string_view text, bool utf8) {
-  std::wstring wide = utf8 ? widen(text) : from_shift_jis(text);
+  std::wstring wide = widen(text, utf8 ? CODE_PAGE_UTF8 : CODE_PAGE_SHIFT_JIS);
   const wchar_t* p = wide.data();
   size_t left = wide.size();
   while (left > 0) {
@@ -45,15 +30,7 @@ bool write_wide_console(file_handle h, std::string_view text, bool utf8) {
 // or a pipe gets them in Shift_JIS, like the rest of the message.
 std::string name_for_stream(const std::string& path, console_kind kind) {
   if (kind == console_kind::WIDE_CONSOLE) return path;
-  std::wstring wide = widen(path);
-  if (wide.empty()) return path;
-  int n = WideCharToMultiByte(SHIFT_JIS, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(SHIFT_JIS, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-  return out;
+  return narrow(widen(path), CODE_PAGE_SHIFT_JIS);
 }
 
 }  // namespace platform

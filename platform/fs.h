@@ -19,4 +19,17 @@ bool path_leads_somewhere(const std::string& path);
 // folders lead to it.
 bool same_file(const std::string& a, const std::string& b);
 
+// The folder that holds path: "." for a bare name.
+std::string folder_of(const std::string& path);
+
+// Removes a file; false when it could not be removed.
+bool remove_file(const std::string& path);
+
+// Puts the file from in place of the file to in one step, replacing it.
+bool move_over(const std::string& from, const std::string& to);
+
+// Makes a move into the folder that holds path last through a crash, where
+// the move itself does not (POSIX: fsync of the folder).
+void sync_folder_of(const std::string& path);
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fs.h"
 #include "interrupts.h"
 #include "replace_file.h"
 
@@ -13,13 +14,6 @@ namespace platform {
 namespace {
 
 constexpr int MAX_LINK_HOPS = 40;
-
-std::string folder_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 std::string read_link(const std::string& path) {
   std::vector<char> buf(256);
@@ -63,20 +57,6 @@ bool writable(const std::string& path) {
 
 }  // namespace
 
-replace_file::~replace_file() { discard(); }
-
-void replace_file::discard() {
-  out_.attach(NO_FILE);  // drops what is buffered: nothing goes to a closed descriptor later
-  if (handle_ != NO_FILE) close_file(handle_);
-  handle_ = NO_FILE;
-  if (!temp_path_.empty()) {
-    interrupts_held held;
-    unlink(temp_path_.c_str());
-    forget_on_interrupt();
-  }
-  temp_path_.clear();
-}
-
 bool replace_file::begin(const std::string& path) {
   discard();
   target_path_ = resolve_links(path);
@@ -105,31 +85,6 @@ bool replace_file::begin(const std::string& path) {
     fchmod(fd, new_file_mode());
   }
   out_.attach(handle_);
-  return true;
-}
-
-bool replace_file::commit() {
-  bool ok = out_.flush();
-  ok = sync_file(handle_) && ok;
-  ok = close_file(handle_) && ok;
-  handle_ = NO_FILE;
-  if (ok) {
-    interrupts_held held;  // an interrupt finds the old file and its temporary, or the new file
-    ok = rename(temp_path_.c_str(), target_path_.c_str()) == 0;
-    if (ok) forget_on_interrupt();
-  }
-  if (!ok) {
-    discard();
-    return false;
-  }
-  temp_path_.clear();
-  // The rename itself is made durable; a folder that refuses fsync changes
-  // nothing about the file's contents.
-  int dir = open(folder_of(target_path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
   return true;
 }
 

@@ -3,19 +3,13 @@
 // one step.
 #include <windows.h>
 
+#include "fs.h"
 #include "interrupts.h"
 #include "replace_file.h"
 #include "wide_win32.h"
 
 namespace platform {
 namespace {
-
-std::string folder_of(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
-  return path.substr(0, slash);
-}
 
 // True when the existing file may be written: not read-only, not locked
 // against writing, and this user may write it.
@@ -57,20 +51,6 @@ std::string hex_of(unsigned long long v) {
 
 }  // namespace
 
-replace_file::~replace_file() { discard(); }
-
-void replace_file::discard() {
-  out_.attach(NO_FILE);
-  if (handle_ != NO_FILE) close_file(handle_);
-  handle_ = NO_FILE;
-  if (!temp_path_.empty()) {
-    interrupts_held held;
-    DeleteFileW(widen(temp_path_).c_str());
-    forget_on_interrupt();
-  }
-  temp_path_.clear();
-}
-
 bool replace_file::begin(const std::string& path) {
   discard();
   // A library reached through a link stays a link: the file at its end is replaced.
@@ -101,25 +81,6 @@ bool replace_file::begin(const std::string& path) {
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
   }
   return false;
-}
-
-bool replace_file::commit() {
-  bool ok = out_.flush();
-  ok = sync_file(handle_) && ok;
-  ok = close_file(handle_) && ok;
-  handle_ = NO_FILE;
-  if (ok) {
-    interrupts_held held;
-    ok = MoveFileExW(widen(temp_path_).c_str(), widen(target_path_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (ok) forget_on_interrupt();
-  }
-  if (!ok) {
-    discard();
-    return false;
-  }
-  temp_path_.clear();
-  return true;
 }
 
 }  // namespace platform

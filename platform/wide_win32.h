@@ -1,5 +1,6 @@
-// UTF-8 and UTF-16 on Windows: the tools keep paths as UTF-8 and hand the
-// system wide strings, so that a name in any language opens.
+// Text and UTF-16 on Windows: the tools keep paths as UTF-8 and hand the
+// system wide strings, so that a name in any language opens; the console
+// needs Shift_JIS (code page 932) the same way.
 #pragma once
 
 #include <string>
@@ -7,7 +8,11 @@
 
 namespace platform {
 
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view wide);
+inline constexpr unsigned CODE_PAGE_UTF8 = 65001;
+inline constexpr unsigned CODE_PAGE_SHIFT_JIS = 932;
+
+std::wstring widen(std::string_view text, unsigned code_page = CODE_PAGE_UTF8);
+// A character the code page lacks becomes the code page's default ('?').
+std::string narrow(std::wstring_view wide, unsigned code_page = CODE_PAGE_UTF8);
 
 }  // namespace platform
