@@ -5,20 +5,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-BUILD=${BUILD:-build}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-[ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
 
 if [ "$(id -u)" = 0 ]; then
   user=tessvar-ci
   id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
-  mkdir -p "$BUILD/Testing"
-  chown -R "$user" "$BUILD/Testing"
+  # The user gets a clone and a build of its own, in a folder it can reach:
+  # the folder CI cloned into may be closed to other users.
+  copy=$(mktemp -d /var/tmp/tessvar-user.XXXXXX)
+  git clone -q "$PWD" "$copy/p"
+  chown -R "$user" "$copy"
+  chmod 755 "$copy"
   echo "== the suite as $user"
-  # The user must reach the build folder; every test works in a folder of
-  # its own under TMPDIR.
-  runuser -u "$user" -- env TMPDIR=/tmp ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
-  chown -R "$(id -u)" "$BUILD/Testing"
+  runuser -u "$user" -- env HOME="$copy" TMPDIR=/tmp bash -c \
+    "cd '$copy/p' && cmake -S . -B build >/dev/null && cmake --build build -j $JOBS >/dev/null && ctest --test-dir build --output-on-failure -j $JOBS"
+  rm -rf "$copy"
 else
   echo "not root: the suite already ran as an ordinary user"
 fi
