@@ -23,9 +23,12 @@ WINDOWS_BUILD=${WINDOWS_BUILD:-build-windows}
 make windows WINDOWS_BUILD="$WINDOWS_BUILD"
 zip=$(make -s package-windows WINDOWS_BUILD="$WINDOWS_BUILD" | tail -n 1)
 echo "zip: $zip"
-unzip -l "$zip"
+# The listing is kept whole: grep -q on a pipe stops reading at its first
+# match, and with pipefail the SIGPIPE that unzip then gets fails the check.
+listing=$(unzip -l "$zip")
+echo "$listing"
 for f in morbel.exe quor.exe README.md; do
-  unzip -l "$zip" | grep -q "/$f\$" || { echo "zip lacks $f" >&2; exit 1; }
+  grep -q "/$f\$" <<<"$listing" || { echo "zip lacks $f" >&2; exit 1; }
 done
 # Only DLLs that Windows itself ships.
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
