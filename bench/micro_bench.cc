@@ -264,8 +264,7 @@ void BM_ReadRecords(benchmark::State& state, const char* name, format_kind form)
   {
     platform::in_file in;
     in.open(Inputs::get().path(name));
-    char block[1 << 16];
-    for (size_t n; (n = in.read_block(block, sizeof block)) > 0;) text.append(block, n);
+    for (std::string_view block; !(block = in.read_raw()).empty();) text.append(block);
   }
   size_t data = 0;
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "convert_format.h"
 
-#include <vector>
+#include <memory>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/in_file.h"
@@ -10,17 +11,15 @@
 namespace convert {
 namespace {
 
-constexpr size_t BINARY_BLOCK = 256 * 1024;
-
 // Byte k of the file at address k.
 int convert_binary(platform::in_file& in, writer& w, mode_output& output) {
-  std::vector<char> block(BINARY_BLOCK);
   uint32_t address = 0;
   for (;;) {
-    size_t n = in.read_block(block.data(), block.size());
-    if (n == 0 || output.failed()) break;
-    if (w.put_bytes(address, reinterpret_cast<const uint8_t*>(block.data()), n) != 0) return -1;
-    address += static_cast<uint32_t>(n);
+    std::string_view block = in.read_raw();
+    if (block.empty() || output.failed()) break;
+    if (w.put_bytes(address, reinterpret_cast<const uint8_t*>(block.data()), block.size()) != 0)
+      return -1;
+    address += static_cast<uint32_t>(block.size());
   }
   return 0;
 }

@@ -12,13 +12,12 @@ int64_t second_half::find_split(const mode_input& source, const platform::in_fil
   if (size < SPLIT_FROM || first.tell() >= size / 2 || !source.open_again(in_, first) ||
       !in_.seek(size / 2))
     return -1;
-  char block[4096];
   for (int64_t at = size / 2; at < size / 2 + SPLIT_SEARCH;) {
-    size_t n = in_.read_block(block, sizeof block);
-    if (n == 0) return -1;
-    const void* lf = std::memchr(block, '\n', n);
-    if (lf != nullptr) return at + (static_cast<const char*>(lf) - block) + 1;
-    at += static_cast<int64_t>(n);
+    std::string_view block = in_.read_raw();
+    if (block.empty()) return -1;
+    const void* lf = std::memchr(block.data(), '\n', block.size());
+    if (lf != nullptr) return at + (static_cast<const char*>(lf) - block.data()) + 1;
+    at += static_cast<int64_t>(block.size());
   }
   return -1;
 }

@@ -23,8 +23,8 @@ namespace fz {
 // and read whole), so images beyond SMALL_IMAGE are made only on the inputs
 // that also run on files; those still cross the 256 KiB blocks in which a
 // binary image is read.
-constexpr uint64_t MAX_IMAGE = 1u << 20;
-constexpr uint64_t SMALL_IMAGE = 1u << 16;
+constexpr uint64_t MAX_IMAGE = 320u << 10;
+constexpr uint64_t SMALL_IMAGE = 1u << 14;
 
 inline void check_text_conversion(const uint8_t* data, size_t size, format_kind form) {
   const format_kind other = form == FMT_IHEX ? FMT_SREC : FMT_IHEX;

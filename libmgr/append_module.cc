@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "library_writer.h"
 #include "line_kinds.h"
@@ -115,9 +114,10 @@ void write_module(platform::in_file& object, const module_extent& extent,
 // gets one, or the module start line would join it.
 void copy_library_text(platform::in_file& library, platform::out_file& out) {
   char last = '\n';  // last byte that is not a CR; an empty library needs no line end
-  std::vector<char> block(64 * 1024);
   for (;;) {
-    size_t n = library.read_block(block.data(), block.size());
+    std::string_view block = library.read_raw();
+    size_t n = block.size();
+    if (n == 0) break;
     const void* eot = std::memchr(block.data(), END_OF_TEXT, n);
     size_t keep = eot ? static_cast<size_t>(static_cast<const char*>(eot) - block.data()) : n;
     out.put_raw(block.data(), keep);
@@ -127,7 +127,7 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
         break;
       }
     }
-    if (n == 0 || eot) break;
+    if (eot) break;
   }
   if (last != '\n') out.put_raw("\r\n", 2);
 }

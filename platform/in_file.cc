@@ -91,25 +91,11 @@ std::string_view in_file::read_line_slow(size_t max_chars) {
   return line_;
 }
 
-size_t in_file::read_block(char* dst, size_t n) {
-  size_t got = 0;
-  if (pos_ < end_) {  // bytes already buffered come first
-    got = std::min(n, end_ - pos_);
-    std::memcpy(dst, buf_.get() + pos_, got);
-    pos_ += got;
-    if (got == n) return got;
-  }
-  while (got < n && !at_eof_ && handle_ != NO_FILE) {
-    int64_t r = read_some(handle_, dst + got, n - got);
-    if (r > 0) {
-      got += static_cast<size_t>(r);
-      file_offset_ += r;
-      continue;
-    }
-    if (r < 0) failed_ = true;
-    at_eof_ = true;
-  }
-  return got;
+std::string_view in_file::read_raw() {
+  if (pos_ == end_ && !fill()) return {};
+  std::string_view bytes(buf_.get() + pos_, end_ - pos_);
+  pos_ = end_;
+  return bytes;
 }
 
 int64_t in_file::size() const {

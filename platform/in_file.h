@@ -102,8 +102,10 @@ class in_file {
   }
   void skip(size_t n) { pos_ += n; }
 
-  // Up to n raw bytes into dst; 0 at the end of the file.
-  size_t read_block(char* dst, size_t n);
+  // The next raw bytes, handed out in place (no copy, no buffer of the
+  // caller's): what is buffered, else the next block. Empty at the end of
+  // the file. The view stays valid until the next read or seek.
+  std::string_view read_raw();
 
   // Raw byte offset of the next byte a read would consume.
   int64_t tell() const { return file_offset_ + static_cast<int64_t>(pos_); }

@@ -83,9 +83,8 @@ TEST(in_file, FoldersDoNotOpenAndBinaryPassesBytes) {
   std::string bytes("a\r\n\x1A\0z", 6);
   dir.write("b", bytes);
   ASSERT_TRUE(in.open(dir.file("b")));
-  char buf[16];
-  EXPECT_EQ(std::string(buf, in.read_block(buf, sizeof buf)), bytes);
-  EXPECT_EQ(in.read_block(buf, sizeof buf), 0u);
+  EXPECT_EQ(in.read_raw(), bytes);
+  EXPECT_TRUE(in.read_raw().empty());
 }
 
 // Lines, positions and a second reading after a seek, as a file gives them.

@@ -8,6 +8,9 @@
 namespace platform {
 namespace {
 constexpr size_t BLOCK = 256 * 1024;
+// Memory takes each block as it comes; a small one is enough, and cheap to
+// set up for every run of a fuzz target or a test.
+constexpr size_t MEMORY_BLOCK = 16 * 1024;
 }  // namespace
 
 out_file::~out_file() { close(); }
@@ -26,19 +29,23 @@ bool out_file::open(const std::string& path) {
 }
 
 void out_file::attach_memory(std::string* sink) {
-  attach(NO_FILE);
+  attach_with_block(NO_FILE, false, MEMORY_BLOCK);
   sink_ = sink;
 }
 
 void out_file::attach(file_handle h, bool wide_console) {
+  attach_with_block(h, wide_console, BLOCK);
+}
+
+void out_file::attach_with_block(file_handle h, bool wide_console, size_t block) {
   close();
   handle_ = h;
   owns_handle_ = false;
   sink_ = nullptr;
   wide_console_ = wide_console;
   held_lead_ = 0;
-  buf_ = std::make_unique_for_overwrite<char[]>(BLOCK);
-  capacity_ = BLOCK;
+  buf_ = std::make_unique_for_overwrite<char[]>(block);
+  capacity_ = block;
   used_ = 0;
   failed_ = false;
 }

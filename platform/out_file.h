@@ -57,6 +57,7 @@ class out_file {
   bool failed() const { return failed_; }
 
  private:
+  void attach_with_block(file_handle h, bool wide_console, size_t block);
   void write_all(const char* p, size_t n);
   void write_console(const char* p, size_t n);
 
