@@ -3,7 +3,9 @@
 # runs each for FUZZ_SECONDS (default 60), one after the other, from a seed
 # corpus of examples/ and fuzz/corpus/. Prints the executions of each target
 # and their rate; exits 1 when any target found a fault (the input is kept in
-# FUZZ_BUILD/artifacts/).
+# FUZZ_BUILD/artifacts/). FUZZ_SANITIZERS (default address,undefined) picks
+# the sanitizers; undefined alone runs two to three times as many inputs a
+# second, for long campaigns whose corpus is then replayed under both.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -15,9 +17,10 @@ CXX_FOR_FUZZ=${FUZZ_CXX:-clang++}
 # memory file system keeps cheap.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
-flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+SANITIZERS=${FUZZ_SANITIZERS:-address,undefined}
+flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,$SANITIZERS -fno-sanitize-recover=all"
 cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX_FOR_FUZZ" -DCMAKE_BUILD_TYPE=None \
-  -DCMAKE_CXX_FLAGS="$flags" -DWITH_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS="$flags" -DFUZZ_SANITIZERS="$SANITIZERS" -DWITH_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target \
   convert_ihex_fuzz convert_srec_fuzz convert_binary_fuzz shift_fuzz reformat_fuzz \
   quor_list_fuzz quor_append_fuzz quor_delete_fuzz >/dev/null
