@@ -66,7 +66,7 @@ llvm-profdata merge -sparse "$BUILD"/*_fuzz.profdata -o "$BUILD/all.profdata" 2>
 first=$(echo $targets | cut -d' ' -f1)
 # shellcheck disable=SC2086
 llvm-cov report "$BUILD/fuzz/$first" $objects -instr-profile="$BUILD/all.profdata" \
-  convert/ libmgr/ platform/ >"$BUILD/all.report"
+  convert/ libmgr/ platform/ >"$BUILD/all.report" 2>/dev/null
 for d in convert libmgr platform; do
   set -- $(lines_of "$BUILD/all.report" "$d")
   echo "all targets, $d/: $1 of $2 lines ($(percent "$1" "$2"))"
