@@ -19,12 +19,8 @@ bool out_file::open(const std::string& path) {
   close();
   file_handle h = open_for_writing(path);
   if (h == NO_FILE) return false;
-  handle_ = h;
+  attach_with_block(h, false, BLOCK);
   owns_handle_ = true;
-  buf_ = std::make_unique_for_overwrite<char[]>(BLOCK);
-  capacity_ = BLOCK;
-  used_ = 0;
-  failed_ = false;
   return true;
 }
 
