@@ -65,6 +65,16 @@ bool names_input(const std::string& input, const std::string& output) {
   return output == input || platform::same_file(input, output);
 }
 
+// Standard output that is the input or the output file would get the
+// messages (and records) written into that file. The refusal goes to
+// standard error: standard output is the file being protected.
+bool refuse_standard_output(const std::string& input, const out_name& output) {
+  if (!platform::standard_output_is(input) && !(output && platform::standard_output_is(*output)))
+    return false;
+  platform::say_err("入出力ファイル名が同一です\n");
+  return true;
+}
+
 std::string upper_cased(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -91,6 +101,7 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
         say("入出力ファイル名が同一です\n");
         return 1;
       }
+      if (refuse_standard_output(input, output)) return 1;
     }
   } else if (output && output->find(',') != std::string::npos) {
     say("出力ファイル名が間違っています\n");
@@ -131,6 +142,7 @@ int run(const std::vector<std::string>& args) {
     say("入出力ファイル名が同一です\n");
     return 1;
   }
+  if (refuse_standard_output(input, output)) return 1;
   std::string option = upper_cased(args[2]);
   for (const auto& conv : CONVERSIONS)
     if (option == conv.text) return run_conversion(conv, input, output);

@@ -12,6 +12,7 @@
 #include "platform/change_lock.h"
 #include "platform/console.h"
 #include "show_library.h"
+#include "update_module.h"
 
 namespace libmgr {
 namespace {
@@ -43,13 +44,9 @@ int run_delete(key_table& names, const std::string& library_path, const std::str
   return reload_names(names, library_path);
 }
 
-// The delete half is written as a library of its own before the append
-// starts, so a run cut short in between leaves a valid library, and running
-// the update again completes it.
 int run_update(key_table& names, const std::string& library_path, const std::string& object_path) {
-  if (delete_object_module(library_path, object_path) != 0) return -1;
-  if (reload_names(names, library_path) != 0) return -1;
-  return run_append(names, library_path, object_path);
+  if (update_module(names, library_path, object_path) != 0) return -1;
+  return reload_names(names, library_path);
 }
 
 // 0 when every option succeeded, 1 otherwise. The run holds the library's

@@ -210,11 +210,10 @@ std::string name_of(int i) {
 
 // A library of `modules` modules and the states its operations lead to.
 struct QuorWorld {
-  std::string before;       // the library
-  std::string appended;     // after "+new.obj"
-  std::string deleted;      // after "-f<del>"
-  std::string update_half;  // after the delete half of "-+upd.obj"
-  std::string updated;      // after the whole update
+  std::string before;    // the library
+  std::string appended;  // after "+new.obj"
+  std::string deleted;   // after "-f<del>"
+  std::string updated;   // after "-+upd.obj", which is one change
   std::string del_name, upd_name;
 
   explicit QuorWorld(int modules, int records) {
@@ -225,12 +224,12 @@ struct QuorWorld {
       std::string m = module_text(name_of(i), static_cast<unsigned>(i), records);
       before += m;
       if (i != del) deleted += m;
-      if (i != upd) update_half += m;
+      if (i != upd) updated += m;
     }
     appended = before + module_text("fresh", 99, records);
-    updated = update_half + module_text(upd_name, 7, records);
+    updated += module_text(upd_name, 7, records);
     before = crlf(before), appended = crlf(appended), deleted = crlf(deleted);
-    update_half = crlf(update_half), updated = crlf(updated);
+    updated = crlf(updated);
   }
   void lay_out(const TempDir& dir, int records) const {
     dir.write("new.obj", object_text("fresh", 99, records));
@@ -251,8 +250,8 @@ std::vector<QuorOperation> operations(const QuorWorld& w) {
 }
 
 // A library that cannot be written whole is left byte-identical, with one
-// message and no temporary file; an update whose append fails keeps its
-// delete half, a library of its own. At exactly the new size it succeeds.
+// message and no temporary file; an update too, which is one change. At
+// exactly the new size it succeeds.
 TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
   SKIP_ON_FOREIGN_BUILD(
       "file size limits (RLIMIT_FSIZE) are POSIX; Wine meets them only now and then");
@@ -268,12 +267,7 @@ TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
       dir.write("x.lib", w.before);
       const std::vector<std::string> names = dir.list();
       RunResult r = run_tool(QUOR_PATH, {"x.lib", op.option}, dir.path(), limit);
-      std::string expected = w.before;
-      if (limit >= size) {
-        expected = after;
-      } else if (op.option == "-+upd.obj" && limit >= static_cast<long>(w.update_half.size())) {
-        expected = w.update_half;
-      }
+      const std::string& expected = limit >= size ? after : w.before;
       EXPECT_EQ(limit >= size ? 0 : 1, r.status);
       EXPECT_EQ(limit >= size ? 0u : 1u, count_of(r.out, "File write error [x.lib]!!!\r\n"))
           << r.out;
@@ -318,7 +312,6 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
     w.lay_out(dir, RECORDS);
     const std::string& after = w.*op.after;
     std::map<std::string, const std::string*> states = {{"before", &w.before}, {"after", &after}};
-    if (op.option == "-+upd.obj") states["delete half"] = &w.update_half;
 
     // How long one operation takes, only to spread the kills over it.
     dir.write("x.lib", w.before);
