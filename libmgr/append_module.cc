@@ -148,8 +148,7 @@ int append_module(key_table& names, const std::string& library_path,
   if (!object.seek(0)) return read_error(object_path);
   write_module(object, summary.extent, writer.out());
   if (object.failed()) return read_error(object_path);
-  if (writer.commit() != 0) return -1;
-  platform::say("Append end\n\n");
+  if (writer.commit([] { platform::say("Append end\n\n"); }) != 0) return -1;
   return 0;
 }
 
