@@ -14,6 +14,7 @@
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/fs.h"
+#include "platform/interrupts.h"
 #include "reformat_records.h"
 #include "shift_addresses.h"
 
@@ -108,6 +109,7 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
     return 1;
   }
   say("Convert start(format change)!!!\n");
+  platform::console_flush();  // a log shows the start even if the run is killed
   mode_output out(output);
   return end_of_mode(convert_format(conv.in_kind, conv.out_kind, fill, mode_input(input), out));
 }
@@ -120,6 +122,7 @@ int run_shift(const std::string& option, const std::string& input, const out_nam
     return 1;
   }
   say("Convert start(address change)!!!\n");
+  platform::console_flush();  // a log shows the start even if the run is killed
   uint32_t offset = option[0] == '-' ? 0u - number : number;
   mode_output out(output);
   return end_of_mode(shift_addresses(mode_input(input), offset, out));
@@ -148,6 +151,7 @@ int run(const std::vector<std::string>& args) {
     if (option == conv.text) return run_conversion(conv, input, output);
   if (option == "-F") {
     say("Convert start!!!\n");
+    platform::console_flush();  // a log shows the start even if the run is killed
     mode_output out(output);
     return end_of_mode(reformat_records(mode_input(input), out));
   }
@@ -158,6 +162,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace convert
 
 int main(int argc, char** argv) {
+  platform::prepare_signals();
   int status = convert::run(platform::command_line(argc, argv));
   // Output to the console that did not arrive is a failure too.
   if (!platform::console_flush()) status = 1;

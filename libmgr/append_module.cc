@@ -147,8 +147,7 @@ int append_object(key_table& names, platform::in_file& object, const std::string
   if (!object.rewind()) return read_error(object_path);
   write_module(object, summary.extent, writer.out());
   if (object.failed()) return read_error(object_path);
-  if (writer.commit() != 0) return -1;
-  platform::say("Append end\n\n");
+  if (writer.commit([] { platform::say("Append end\n\n"); }) != 0) return -1;
   return 0;
 }
 

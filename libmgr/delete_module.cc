@@ -114,8 +114,7 @@ int delete_module(const std::string& library_path, const std::string& name) {
   if (writer.begin(library_path) != 0) return -1;
   if (!copy_without_module(library, start, writer.out())) return read_error(library_path);
   library.close();  // Windows replaces no file that is still open
-  if (writer.commit() != 0) return -1;
-  platform::say("Delete end\n\n");
+  if (writer.commit([] { platform::say("Delete end\n\n"); }) != 0) return -1;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/arguments.h"
 #include "platform/change_lock.h"
 #include "platform/console.h"
+#include "platform/interrupts.h"
 #include "show_library.h"
 #include "update_module.h"
 
@@ -69,6 +70,7 @@ int run_options(key_table& names, const std::string& library_path, int count, ch
       show_usage();
       return 1;
     }
+    platform::console_flush();  // a log shows each option as it ends, even if the run is killed
     if (result != 0) return 1;
   }
   return 0;
@@ -90,6 +92,7 @@ int run(int argc, char** argv) {
 }  // namespace libmgr
 
 int main(int argc, char** argv) {
+  platform::prepare_signals();
   std::vector<std::string> args = platform::command_line(argc, argv);
   std::vector<char*> arg_pointers;
   arg_pointers.reserve(args.size() + 1);

@@ -24,42 +24,29 @@
 namespace {
 
 using testing_support::crlf;
-using testing_support::exec_tool;
 using testing_support::run_tool;
 using testing_support::RunResult;
+using testing_support::start_tool;
 using testing_support::TempDir;
+using testing_support::wait_tool;
 
 // ---- a child process with its standard output in a file, maybe killed ----
 
 // Runs program in cwd with standard output written to stdout_path and
 // standard error discarded. When kill_after_us is not negative, the child is
-// sent SIGKILL that many microseconds after it started. The wait status.
+// sent SIGKILL that many microseconds after it started. The exit status, or
+// 128 + signal number.
 int spawn(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
           const std::string& stdout_path, long kill_after_us = -1) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_RDWR);
-    if (out < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(127);
-    dup2(null, 0);
-    dup2(out, 1);
-    dup2(null, 2);
-    exec_tool(program, args);
-  }
+  pid_t pid = start_tool(program, args, cwd, stdout_path);
   if (kill_after_us >= 0) {
     timespec t = {kill_after_us / 1000000, (kill_after_us % 1000000) * 1000};
     while (nanosleep(&t, &t) != 0) {
     }
     kill(pid, SIGKILL);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return status;
+  return wait_tool(pid);
 }
-
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -171,11 +158,10 @@ TEST_F(MorbelFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
   for (const MorbelMode& m : MODES) {
     SCOPED_TRACE(m.input + " " + m.option);
     if (!m.binary_out) {
-      EXPECT_TRUE(exited_with(spawn(MORBEL_PATH, {m.input, m.option}, dir.path(), "/dev/full"), 1));
+      EXPECT_EQ(1, spawn(MORBEL_PATH, {m.input, m.option}, dir.path(), "/dev/full"));
     }
     std::string out = m.binary_out ? "out,00" : "out";
-    EXPECT_TRUE(
-        exited_with(spawn(MORBEL_PATH, {m.input, m.option, out}, dir.path(), "/dev/full"), 1));
+    EXPECT_EQ(1, spawn(MORBEL_PATH, {m.input, m.option, out}, dir.path(), "/dev/full"));
   }
 }
 
@@ -286,7 +272,7 @@ TEST(QuorFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
     TempDir dir;
     w.lay_out(dir, 2);
     dir.write("x.lib", w.before);
-    EXPECT_TRUE(exited_with(spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/full"), 1));
+    EXPECT_EQ(1, spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/full"));
     std::string now = dir.read("x.lib");
     EXPECT_TRUE(now == w.before || now == w.*op.after);
     EXPECT_EQ(0, run_tool(QUOR_PATH, {"x.lib"}, dir.path()).status);
@@ -316,7 +302,7 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
     // How long one operation takes, only to spread the kills over it.
     dir.write("x.lib", w.before);
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(exited_with(spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null"), 0));
+    ASSERT_EQ(0, spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null"));
     long span_us = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::steady_clock::now() - start)
                        .count();
@@ -328,10 +314,10 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
       dir.write("x.lib", w.before);
       long delay = std::uniform_int_distribution<long>(0, span_us + span_us / 5)(random);
       int status = spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null", delay);
-      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+      if (status == 128 + SIGKILL) {
         ++killed;
       } else {
-        EXPECT_TRUE(exited_with(status, 0));
+        EXPECT_EQ(0, status);
       }
       const std::string now = dir.read("x.lib");
       std::string state = "other";
