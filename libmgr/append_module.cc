@@ -134,7 +134,8 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
 }
 
 int append_object(key_table& names, platform::in_file& object, const std::string& object_path,
-                  const std::string& library_path, const old_library_copier& copy_old) {
+                  const std::string& library_path, const old_library_copier& copy_old,
+                  library_writer::earlier_output earlier) {
   object_summary summary;
   if (gather_object(names, object, &summary) != 0) return -1;
   if (object.failed()) return read_error(object_path);
@@ -147,7 +148,7 @@ int append_object(key_table& names, platform::in_file& object, const std::string
   if (!object.rewind()) return read_error(object_path);
   write_module(object, summary.extent, writer.out());
   if (object.failed()) return read_error(object_path);
-  if (writer.commit([] { platform::say("Append end\n\n"); }) != 0) return -1;
+  if (writer.commit([] { platform::say("Append end\n\n"); }, earlier) != 0) return -1;
   return 0;
 }
 
