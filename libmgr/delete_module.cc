@@ -4,9 +4,12 @@
 // lines, and to copy every other line into the new library.
 #include "delete_module.h"
 
+#include <vector>
+
 #include "library_writer.h"
 #include "line_kinds.h"
 #include "object_file.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 
 namespace libmgr {
@@ -82,12 +85,27 @@ bool copy_without_module(platform::in_file& library, long start, platform::out_f
   return walk_library(library, start, leave_out, copy);
 }
 
-int delete_module(const std::string& library_path, const std::string& name) {
+namespace {
+
+// The start of the module that has the first of the forms any module has.
+long find_any_module(platform::in_file& library, const std::vector<std::string>& forms) {
+  for (const std::string& form : forms) {
+    if (!library.seek(0)) break;
+    long start = find_module(library, form);
+    if (start != NOT_FOUND) return start;
+  }
+  return NOT_FOUND;
+}
+
+// The delete of the module that has one of the forms; shown is the name as
+// the message for none shows it.
+int delete_any_module(const std::string& library_path, const std::vector<std::string>& forms,
+                      const std::string& shown) {
   platform::in_file library;
   if (!library.open(library_path)) return read_error(library_path);
-  long start = find_module(library, name);
+  long start = find_any_module(library, forms);
   if (start == NOT_FOUND) {
-    platform::say("Not found name [%s]!!!\n", name.c_str());
+    platform::say("Not found name [%s]!!!\n", shown.c_str());
     return 0;
   }
 
@@ -101,6 +119,17 @@ int delete_module(const std::string& library_path, const std::string& name) {
   if (writer.commit() != 0) return -1;
   platform::say("Delete end\n\n");
   return 0;
+}
+
+}  // namespace
+
+int delete_module(const std::string& library_path, const std::string& name) {
+  return delete_any_module(library_path, {name}, platform::shown_text(name));
+}
+
+int delete_typed_module(const std::string& library_path, const std::string& typed) {
+  return delete_any_module(library_path, platform::typed_name_forms(typed),
+                           platform::shown_name(typed));
 }
 
 int delete_object_module(const std::string& library_path, const std::string& object_path) {

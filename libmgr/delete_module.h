@@ -40,6 +40,11 @@ bool copy_without_module(platform::in_file& library, long start, platform::out_f
 // not open or the library could not be rewritten (it then stays as it was).
 int delete_module(const std::string& library_path, const std::string& name);
 
+// The same for a function name given on the command line: each form it may
+// take in library text (platform::typed_name_forms) is looked for in turn,
+// and a name no module has is shown as typed.
+int delete_typed_module(const std::string& library_path, const std::string& typed);
+
 // The delete half of an update: the module named by the object's first
 // function name. The same results; a missing name is nothing to delete.
 int delete_object_module(const std::string& library_path, const std::string& object_path);
