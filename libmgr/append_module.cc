@@ -38,11 +38,11 @@ int take_function(key_table& names, module_extent& extent, std::string_view line
     note_extent(extent, is_code_function(line) ? SECTION_CODE : SECTION_DATA, value);
   }
   if (names.lib_name_find(name) == 0) {
-    platform::say("２重登録です [%s]\n", name.c_str());
+    platform::say("２重登録です [%s]\n", platform::shown_text(name).c_str());
     return -1;
   }
   if (names.lib_name_register(name) != 0) {
-    platform::say("ライブラリ名登録に失敗しました [%s]\n", name.c_str());
+    platform::say("ライブラリ名登録に失敗しました [%s]\n", platform::shown_text(name).c_str());
     return -1;
   }
   return 0;
