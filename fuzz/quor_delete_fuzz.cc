@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (after == before) return 0;
 
   std::vector<std::string> old_lines = text_lines(before);
-  std::vector<std::string> new_lines = text_lines(after);
+  // The lines as written: a line that is a byte-order mark and no more may
+  // have become the first.
+  std::vector<std::string> new_lines = text_lines(after, false);
   check(written_back(new_lines) == after, "delete wrote a line without CR LF inside the library");
   size_t head = 0;
   while (head < new_lines.size() && head < old_lines.size() && new_lines[head] == old_lines[head])

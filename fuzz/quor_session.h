@@ -42,10 +42,10 @@ inline void check_no_temporary() {
 }
 
 // The lines of a text file as quor reads them: a byte-order mark at the
-// start is skipped, the text ends at a 0x1A, CR bytes are dropped, lines end
-// after LF (a last line may have none).
-inline std::vector<std::string> text_lines(const std::string& bytes) {
-  const size_t from = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+// start is skipped (unless the lines are wanted as written), the text ends at
+// a 0x1A, CR bytes are dropped, lines end after LF (a last line may have none).
+inline std::vector<std::string> text_lines(const std::string& bytes, bool skip_mark = true) {
+  const size_t from = skip_mark && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::string text = bytes.substr(from, bytes.find('\x1A', from) - from);
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   std::vector<std::string> lines;
