@@ -51,8 +51,8 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# A zip for Windows users: both programs, the READMEs, the manual pages as
-# HTML and the examples.
+# A zip for Windows users: both programs, the licence, the READMEs, the
+# manual pages as HTML and the examples.
 package-windows: windows
 	@sh cmake/package-windows.sh $(WINDOWS_BUILD)
 
