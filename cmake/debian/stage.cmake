@@ -80,5 +80,6 @@ set(overrides ${root}/share/lintian/overrides)
 file(MAKE_DIRECTORY ${overrides})
 file(CHMOD ${root}/share/lintian ${overrides} PERMISSIONS ${FILE_MODE} OWNER_EXECUTE GROUP_EXECUTE
                                                               WORLD_EXECUTE)
-file(COPY_FILE ${source}/cmake/debian/lintian-overrides ${overrides}/${CPACK_PACKAGE_NAME})
+file(READ ${source}/cmake/debian/lintian-overrides override_text)  # (no COPY_FILE before 3.21)
+file(WRITE ${overrides}/${CPACK_PACKAGE_NAME} "${override_text}")
 file(CHMOD ${overrides}/${CPACK_PACKAGE_NAME} PERMISSIONS ${FILE_MODE})
