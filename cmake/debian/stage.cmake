@@ -8,8 +8,8 @@
 #   - programs without the .comment and .note sections, as dh_strip leaves
 #     them (CPACK_STRIP_FILES has stripped their symbols already);
 #   - the lintian overrides, each with its reason.
-# Everything compressed with gzip -9n: no name or time in the header, so the
-# same sources make the same package.
+# Everything compressed with gzip -9n, as Debian asks: no name or time in the
+# header.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
