@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test demo install clean bench fuzz package windows package-windows messages
+.PHONY: all configure test demo install clean bench fuzz package dist windows package-windows messages
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,7 +23,10 @@ configure:
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: all
+# The two tools only: a first run needs neither GoogleTest nor the time the
+# test programs take to build.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target morbel quor
 	@BUILD=$(BUILD) sh examples/demo.sh
 
 install: all
@@ -44,6 +47,14 @@ fuzz:
 package: all
 	cd $(BUILD) && cpack -G DEB
 
+# The source tarball of the commit checked out (changes not committed are not
+# in it): build/tessvar-VERSION.tar.gz, one folder tessvar-VERSION/.
+VERSION := $(shell sed -n 's/^project.tessvar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	@mkdir -p $(BUILD)
+	git archive --format=tar.gz --prefix=tessvar-$(VERSION)/ -o $(BUILD)/tessvar-$(VERSION).tar.gz HEAD
+	@echo $(BUILD)/tessvar-$(VERSION).tar.gz
+
 # The Windows programs, cross-built with mingw-w64: build-windows/*.exe.
 WINDOWS_BUILD ?= build-windows
 windows:
@@ -51,8 +62,8 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# A zip for Windows users: both programs, the READMEs, the manual pages as
-# HTML and the examples.
+# A zip for Windows users: both programs, the licence, the READMEs, the
+# manual pages as HTML and the examples.
 package-windows: windows
 	@sh cmake/package-windows.sh $(WINDOWS_BUILD)
 

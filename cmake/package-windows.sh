@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the Windows zip from a mingw-w64 build folder (`make package-windows`):
-# morbel.exe and quor.exe, the READMEs, the manual pages as HTML and the
-# examples, in one folder named after the version.
+# morbel.exe and quor.exe, the licence, the READMEs, the manual pages as HTML
+# and the examples, in one folder named after the version.
 set -eu
 build=${1:-build-windows}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +12,8 @@ trap 'rm -rf "$stage"' EXIT INT TERM
 
 mkdir -p "$stage/$name/docs"
 cp "$build/morbel.exe" "$build/quor.exe" "$stage/$name/"
+# .txt, so that a double click opens it.
+cp "$here/LICENSE" "$stage/$name/LICENSE.txt"
 for f in README.md README.ja.md docs/library-format.md; do
   [ -f "$here/$f" ] && cp "$here/$f" "$stage/$name/$(dirname "$f")/"
 done

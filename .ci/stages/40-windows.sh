@@ -27,7 +27,7 @@ echo "zip: $zip"
 # match, and with pipefail the SIGPIPE that unzip then gets fails the check.
 listing=$(unzip -l "$zip")
 echo "$listing"
-for f in morbel.exe quor.exe README.md; do
+for f in morbel.exe quor.exe README.md LICENSE.txt; do
   grep -q "/$f\$" <<<"$listing" || { echo "zip lacks $f" >&2; exit 1; }
 done
 # Only DLLs that Windows itself ships.

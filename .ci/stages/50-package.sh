@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Build the Debian package, install it with dpkg, run both installed tools on
-# an example, and remove the package again.
+# Build the Debian package, check it with lintian, install it with dpkg, run
+# both installed tools on an example, and remove the package again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,7 +22,40 @@ make package BUILD="$BUILD"
 deb=$(ls -t "$BUILD"/tessvar_*.deb | head -n 1)
 echo "package: $deb"
 dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+contents=$(dpkg-deb --contents "$deb")
+echo "$contents"
+
+# Owned by root; folders and programs 0755, every other file 0644.
+bad=$(awk '$2 != "root/root" { print; next }
+           $1 ~ /^d/ { if ($1 != "drwxr-xr-x") print; next }
+           $6 ~ /^\.\/usr\/bin\// { if ($1 != "-rwxr-xr-x") print; next }
+           $1 != "-rw-r--r--" { print }' <<<"$contents")
+if [ -n "$bad" ]; then
+  echo "wrong owner or mode:" >&2
+  echo "$bad" >&2
+  exit 1
+fi
+for f in copyright changelog.Debian.gz; do
+  grep -q "\./usr/share/doc/tessvar/$f\$" <<<"$contents" || { echo "package lacks $f" >&2; exit 1; }
+done
+for page in man1/morbel.1 man1/quor.1 ja/man1/morbel.1 ja/man1/quor.1; do
+  grep -q "\./usr/share/man/$page\.gz\$" <<<"$contents" || { echo "package lacks $page.gz" >&2; exit 1; }
+done
+
+# lintian as Debian has it: no error, no warning (overrides, each with its
+# reason, in cmake/debian/lintian-overrides).
+if ! command -v lintian >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends lintian >/dev/null
+fi
+if command -v lintian >/dev/null; then
+  lintian --version
+  # (not with --show-overrides: lintian 2.116 then fails on overridden tags)
+  lintian --fail-on error,warning --display-info "$deb"
+else
+  echo "no lintian: package not checked"
+fi
 
 if [ "$(id -u)" != 0 ] || ! command -v dpkg >/dev/null; then
   echo "not root or no dpkg: package built, install step skipped"
@@ -56,6 +89,7 @@ test -f /usr/share/man/man1/quor.1 || test -f /usr/share/man/man1/quor.1.gz
 test -f /usr/share/man/ja/man1/morbel.1 || test -f /usr/share/man/ja/man1/morbel.1.gz
 test -f /usr/share/man/ja/man1/quor.1 || test -f /usr/share/man/ja/man1/quor.1.gz
 test -f /usr/share/doc/tessvar/README.ja.md
+test -f /usr/share/doc/tessvar/copyright
 if command -v man >/dev/null; then
   man -l /usr/share/man/man1/morbel.1* > /dev/null
   LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja morbel > man-ja.txt 2>&1
