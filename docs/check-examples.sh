@@ -9,6 +9,9 @@
 #
 #   bash docs/check-examples.sh BUILD PAGE...
 #
+# A line "..." in a page's output stands for any lines (none included), so
+# that a page can leave out what does not matter to its point.
+#
 # Exit status 0 when every command printed what its page shows.
 set -euo pipefail
 
@@ -51,6 +54,27 @@ split_page() {
   ' "$1"
 }
 
+# True when the output in file $2 is what file $1 shows: line for line, a
+# line "..." of $1 standing for any lines of $2 (the wildcard match of the
+# two-pointer kind, over lines instead of characters).
+output_matches() {
+  awk '
+    FNR == NR { want[++nw] = $0; next }
+    { got[++ng] = $0 }
+    END {
+      w = 1; g = 1; star = 0; mark = 0
+      while (g <= ng) {
+        if (w <= nw && want[w] == "...") { star = w++; mark = g; continue }
+        if (w <= nw && want[w] == got[g]) { w++; g++; continue }
+        if (star) { w = star + 1; g = ++mark; continue }
+        exit 1
+      }
+      while (w <= nw && want[w] == "...") w++
+      exit w <= nw
+    }
+  ' "$1" "$2"
+}
+
 failures=0
 for page in "$@"; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-examples.XXXXXX")
@@ -74,7 +98,7 @@ for page in "$@"; do
   bad=0
   for ((i = 1; i <= count; i++)); do
     tr -d '\r' < "$work/page/out.$i" | sed "s#$work/tmp/#/tmp/#g" > "$work/page/got.$i"
-    if ! cmp -s "$work/page/want.$i" "$work/page/got.$i"; then
+    if ! output_matches "$work/page/want.$i" "$work/page/got.$i"; then
       echo "$page: \$ $(cat "$work/page/cmd.$i")"
       diff -u "$work/page/want.$i" "$work/page/got.$i" | tail -n +3 || true
       bad=$((bad + 1))
