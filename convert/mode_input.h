@@ -25,6 +25,12 @@ class mode_input {
   const std::string& name() const { return name_; }
   // Opens a reader on the input; false when the file does not open.
   bool open(platform::in_file& in) const;
+  // The same for record text: a byte-order mark at its start is skipped.
+  bool open_text(platform::in_file& in) const {
+    if (!open(in)) return false;
+    in.skip_byte_order_mark();
+    return true;
+  }
   // Opens a second reader on what first reads; false when none can be had
   // (the name no longer leads to first's file, say).
   bool open_again(platform::in_file& again, const platform::in_file& first) const;

@@ -14,6 +14,7 @@
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/fs.h"
+#include "platform/interrupts.h"
 #include "reformat_records.h"
 #include "shift_addresses.h"
 
@@ -65,6 +66,16 @@ bool names_input(const std::string& input, const std::string& output) {
   return output == input || platform::same_file(input, output);
 }
 
+// Standard output that is the input or the output file would get the
+// messages (and records) written into that file. The refusal goes to
+// standard error: standard output is the file being protected.
+bool refuse_standard_output(const std::string& input, const out_name& output) {
+  if (!platform::standard_output_is(input) && !(output && platform::standard_output_is(*output)))
+    return false;
+  platform::say_err("入出力ファイル名が同一です\n");
+  return true;
+}
+
 std::string upper_cased(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -91,12 +102,14 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
         say("入出力ファイル名が同一です\n");
         return 1;
       }
+      if (refuse_standard_output(input, output)) return 1;
     }
   } else if (output && output->find(',') != std::string::npos) {
     say("出力ファイル名が間違っています\n");
     return 1;
   }
   say("Convert start(format change)!!!\n");
+  platform::console_flush();  // a log shows the start even if the run is killed
   mode_output out(output);
   return end_of_mode(convert_format(conv.in_kind, conv.out_kind, fill, mode_input(input), out));
 }
@@ -109,6 +122,7 @@ int run_shift(const std::string& option, const std::string& input, const out_nam
     return 1;
   }
   say("Convert start(address change)!!!\n");
+  platform::console_flush();  // a log shows the start even if the run is killed
   uint32_t offset = option[0] == '-' ? 0u - number : number;
   mode_output out(output);
   return end_of_mode(shift_addresses(mode_input(input), offset, out));
@@ -131,11 +145,13 @@ int run(const std::vector<std::string>& args) {
     say("入出力ファイル名が同一です\n");
     return 1;
   }
+  if (refuse_standard_output(input, output)) return 1;
   std::string option = upper_cased(args[2]);
   for (const auto& conv : CONVERSIONS)
     if (option == conv.text) return run_conversion(conv, input, output);
   if (option == "-F") {
     say("Convert start!!!\n");
+    platform::console_flush();  // a log shows the start even if the run is killed
     mode_output out(output);
     return end_of_mode(reformat_records(mode_input(input), out));
   }
@@ -146,6 +162,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace convert
 
 int main(int argc, char** argv) {
+  platform::prepare_signals();
   int status = convert::run(platform::command_line(argc, argv));
   // Output to the console that did not arrive is a failure too.
   if (!platform::console_flush()) status = 1;

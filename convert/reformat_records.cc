@@ -78,7 +78,7 @@ void write_run(platform::in_file& in, format_kind form, const run_entry& run, wr
 
 int reformat_records(const mode_input& source, mode_output& output) {
   platform::in_file in;
-  if (!source.open(in)) {
+  if (!source.open_text(in)) {
     platform::say("File open error [%s]!!!\n", platform::shown_name(source.name()).c_str());
     return -1;
   }

@@ -73,7 +73,7 @@ class shifter {
 
 int shift_addresses(const mode_input& in_source, uint32_t offset, mode_output& output) {
   platform::in_file in;
-  if (!in_source.open(in)) {
+  if (!in_source.open_text(in)) {
     platform::say("File open error!!!\n");
     return -1;
   }

@@ -85,7 +85,8 @@ void check_on_files(const std::string& object, int appended, const std::string& 
   check(read_file(library) == after, "a refused append changed the library file");
   std::filesystem::remove(alias);
 
-  check(libmgr::delete_object_module(library, object_path) == 0,
+  std::string name = first_function_name(object);
+  check(name.empty() || libmgr::delete_module(library, name) == 0,
         "the update's delete on files failed");
   check_no_temporary();
   check(read_file(library) == again,

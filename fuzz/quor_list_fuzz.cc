@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   libmgr::key_table& table = empty_table<1>();
   platform::in_file in;
   in.open_memory(library);
+  in.skip_byte_order_mark();
   int listed = libmgr::list_library_text(table, in);
   check(listed == quiet, "listing and quiet load disagree");
   check(checked_key_table(table) == quiet_names, "listing and quiet load took other names");

@@ -41,10 +41,12 @@ inline void check_no_temporary() {
     check(n.rfind(".quor-", 0) != 0, "temporary file left behind: " + n);
 }
 
-// The lines of a text file as quor reads them: the text ends at a 0x1A, CR
-// bytes are dropped, lines end after LF (a last line may have none).
+// The lines of a text file as quor reads them: a byte-order mark at the
+// start is skipped, the text ends at a 0x1A, CR bytes are dropped, lines end
+// after LF (a last line may have none).
 inline std::vector<std::string> text_lines(const std::string& bytes) {
-  std::string text = bytes.substr(0, bytes.find('\x1A'));
+  const size_t from = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::string text = bytes.substr(from, bytes.find('\x1A', from) - from);
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
@@ -129,6 +131,7 @@ inline int load_and_check(libmgr::key_table& table, const std::string& library) 
   table.key_table_reset();
   platform::in_file in;
   in.open_memory(library);
+  in.skip_byte_order_mark();
   int r = libmgr::load_library_text(table, in);
   std::set<std::string> held = checked_key_table(table);
   std::vector<std::string> names = function_names(library);
@@ -146,16 +149,18 @@ inline int append_text(libmgr::key_table& names, const std::string& library,
                        const std::string& object, std::string* after) {
   platform::in_file obj;
   obj.open_memory(object);
+  obj.skip_byte_order_mark();
   libmgr::object_summary summary;
   *after = library;
   if (libmgr::gather_object(names, obj, &summary) != 0) return -1;
   after->clear();
   platform::in_file old;
   old.open_memory(library);
+  old.skip_byte_order_mark();
   platform::out_file out;
   out.attach_memory(after);
   libmgr::copy_library_text(old, out);
-  check(obj.seek(0), "the object does not go back to its start");
+  check(obj.rewind(), "the object does not go back to its start");
   libmgr::write_module(obj, summary.extent, out);
   check(out.flush(), "a write to memory failed");
   return 0;
@@ -166,6 +171,7 @@ inline int append_text(libmgr::key_table& names, const std::string& library,
 inline bool delete_text(const std::string& library, const std::string& name, std::string* after) {
   platform::in_file in;
   in.open_memory(library);
+  in.skip_byte_order_mark();
   *after = library;
   long start = libmgr::find_module(in, name);
   if (start == libmgr::NOT_FOUND) return false;
@@ -182,6 +188,7 @@ inline bool delete_text(const std::string& library, const std::string& name, std
 inline std::string first_function_name(const std::string& object) {
   platform::in_file in;
   in.open_memory(object);
+  in.skip_byte_order_mark();
   return libmgr::first_function_name(in);
 }
 

@@ -59,6 +59,7 @@ int copy_library(const std::string& library_path, platform::out_file& out) {
     return 0;  // no library yet: the append creates it
   platform::in_file in;
   if (!in.open(library_path)) return read_error(library_path);
+  in.skip_byte_order_mark();  // the new library starts with its first line
   copy_library_text(in, out);
   if (in.failed()) return read_error(library_path);
   return 0;
@@ -132,10 +133,8 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
   if (last != '\n') out.put_raw("\r\n", 2);
 }
 
-int append_module(key_table& names, const std::string& library_path,
-                  const std::string& object_path) {
-  platform::in_file object;
-  if (!open_object(object, object_path, library_path)) return -1;
+int append_object(key_table& names, platform::in_file& object, const std::string& object_path,
+                  const std::string& library_path, const old_library_copier& copy_old) {
   object_summary summary;
   if (gather_object(names, object, &summary) != 0) return -1;
   if (object.failed()) return read_error(object_path);
@@ -144,13 +143,22 @@ int append_module(key_table& names, const std::string& library_path,
   platform::say("Append function\n");
   library_writer writer;
   if (writer.begin(library_path) != 0) return -1;
-  if (copy_library(library_path, writer.out()) != 0) return -1;
-  if (!object.seek(0)) return read_error(object_path);
+  if (copy_old(writer.out()) != 0) return -1;
+  if (!object.rewind()) return read_error(object_path);
   write_module(object, summary.extent, writer.out());
   if (object.failed()) return read_error(object_path);
-  if (writer.commit() != 0) return -1;
-  platform::say("Append end\n\n");
+  if (writer.commit([] { platform::say("Append end\n\n"); }) != 0) return -1;
   return 0;
+}
+
+int append_module(key_table& names, const std::string& library_path,
+                  const std::string& object_path) {
+  platform::in_file object;
+  if (!open_object(object, object_path, library_path)) return -1;
+  auto copy_old = [&library_path](platform::out_file& out) {
+    return copy_library(library_path, out);
+  };
+  return append_object(names, object, object_path, library_path, copy_old);
 }
 
 }  // namespace libmgr

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "key_table.h"
@@ -44,6 +45,16 @@ void write_module(platform::in_file& object, const module_extent& extent,
 // The old library as the new one starts: its bytes up to the 0x1A that ends
 // its text, with a line end after a last line that has none.
 void copy_library_text(platform::in_file& library, platform::out_file& out);
+
+// Writes what the new library holds before the module: 0, or -1 after a
+// message.
+using old_library_copier = std::function<int(platform::out_file&)>;
+
+// The append from the opened object on: the first pass, then a new library
+// of copy_old's lines and the module, put in place in one step. The same
+// results as append_module.
+int append_object(key_table& names, platform::in_file& object, const std::string& object_path,
+                  const std::string& library_path, const old_library_copier& copy_old);
 
 // 0 when the module was written; -1 after a message when a file does not
 // open, a function name is taken, or the library could not be written (the

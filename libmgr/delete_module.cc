@@ -6,7 +6,6 @@
 
 #include "library_writer.h"
 #include "line_kinds.h"
-#include "object_file.h"
 #include "platform/console.h"
 
 namespace libmgr {
@@ -17,7 +16,7 @@ namespace {
 template <typename in_module_fn, typename outside_fn>
 bool walk_library(platform::in_file& library, long start, in_module_fn in_module,
                   outside_fn outside) {
-  if (!library.seek(0)) return false;
+  if (!library.rewind()) return false;
   bool inside = start == FROM_FILE_START;
   bool done = false;
   long index = 0;
@@ -77,14 +76,31 @@ bool show_module(platform::in_file& library, long start) {
   return walk_library(library, start, show, leave_out);
 }
 
-bool copy_without_module(platform::in_file& library, long start, platform::out_file& out) {
-  auto copy = [&out](std::string_view line) { out.put_text(line); };
-  return walk_library(library, start, leave_out, copy);
+bool copy_without_module(platform::in_file& library, long start, platform::out_file& out,
+                         bool end_last_line) {
+  bool line_open = false;  // the last line copied has no line end
+  auto copy = [&out, &line_open](std::string_view line) {
+    out.put_text(line);
+    line_open = line.back() != '\n';
+  };
+  if (!walk_library(library, start, leave_out, copy)) return false;
+  if (end_last_line && line_open) out.put_text("\n");
+  return true;
+}
+
+bool load_names_outside_module(key_table& names, platform::in_file& library, long start) {
+  bool registered = true;
+  auto load = [&names, &registered](std::string_view line) {
+    if (is_function_line(line) && names.lib_name_register(std::string(function_name(line))) != 0)
+      registered = false;
+  };
+  return walk_library(library, start, leave_out, load) && registered;
 }
 
 int delete_module(const std::string& library_path, const std::string& name) {
   platform::in_file library;
   if (!library.open(library_path)) return read_error(library_path);
+  library.skip_byte_order_mark();
   long start = find_module(library, name);
   if (start == NOT_FOUND) {
     platform::say("Not found name [%s]!!!\n", name.c_str());
@@ -98,23 +114,8 @@ int delete_module(const std::string& library_path, const std::string& name) {
   if (writer.begin(library_path) != 0) return -1;
   if (!copy_without_module(library, start, writer.out())) return read_error(library_path);
   library.close();  // Windows replaces no file that is still open
-  if (writer.commit() != 0) return -1;
-  platform::say("Delete end\n\n");
+  if (writer.commit([] { platform::say("Delete end\n\n"); }) != 0) return -1;
   return 0;
-}
-
-int delete_object_module(const std::string& library_path, const std::string& object_path) {
-  std::string name;
-  {
-    platform::in_file object;
-    if (!open_object(object, object_path, library_path)) return -1;
-    name = first_function_name(object);
-  }
-  if (name.empty()) {
-    platform::say("Not found name [%s]!!!\n", platform::shown_name(object_path).c_str());
-    return 0;
-  }
-  return delete_module(library_path, name);
 }
 
 }  // namespace libmgr

@@ -2,13 +2,14 @@
 // name taken out of a library.
 //
 // A module is the run of lines from a module start line ("S") up to and
-// including the first line after it that begins with "E". delete_module and
-// delete_object_module do the whole operation on files; the other functions
-// work on any input and output.
+// including the first line after it that begins with "E". delete_module does
+// the whole operation on files; the other functions work on any input and
+// output.
 #pragma once
 
 #include <string>
 
+#include "key_table.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 
@@ -31,17 +32,20 @@ long find_module(platform::in_file& library, const std::string& name);
 // From the library's start: the function lines of the module at start shown
 // on the console. False when the library could not be read.
 bool show_module(platform::in_file& library, long start);
-// From the library's start: every line outside the module at start into out.
-// False when the library could not be read.
-bool copy_without_module(platform::in_file& library, long start, platform::out_file& out);
+// From the library's start: every line outside the module at start into out;
+// with end_last_line, a last line that has no line end gets one (a module
+// is to follow it). False when the library could not be read.
+bool copy_without_module(platform::in_file& library, long start, platform::out_file& out,
+                         bool end_last_line = false);
+
+// From the library's start: the function names outside the module at start
+// registered in names, which then hold the library as the delete would leave
+// it. False when the library could not be read or a name not registered.
+bool load_names_outside_module(key_table& names, platform::in_file& library, long start);
 
 // Deletes the module with a function of that name. 0 when the module was
 // deleted or there was nothing to delete; -1 after a message when a file does
 // not open or the library could not be rewritten (it then stays as it was).
 int delete_module(const std::string& library_path, const std::string& name);
-
-// The delete half of an update: the module named by the object's first
-// function name. The same results; a missing name is nothing to delete.
-int delete_object_module(const std::string& library_path, const std::string& object_path);
 
 }  // namespace libmgr

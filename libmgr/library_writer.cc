@@ -14,8 +14,13 @@ int library_writer::begin(const std::string& library_path) {
   return 0;
 }
 
-int library_writer::commit() {
-  if (!file_.commit()) {
+int library_writer::commit(const std::function<void()>& announce) {
+  platform::console_flush();  // what the change printed so far, ahead of its end
+  auto in_place = [&announce] {
+    announce();
+    platform::console_flush();
+  };
+  if (!file_.commit(in_place)) {
     platform::say("File write error [%s]!!!\n", platform::shown_name(library_path_).c_str());
     return -1;
   }

@@ -7,6 +7,7 @@
 // the library as it was before or after the change, never half written.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/out_file.h"
@@ -23,9 +24,12 @@ class library_writer {
   // Where the new library's bytes go. Write errors are remembered.
   platform::out_file& out() { return file_.out(); }
 
-  // Puts the new library in place. 0, or -1 after
+  // Puts the new library in place and then runs announce (which prints the
+  // end message), standard output flushed before and after it: a log shows
+  // the end of every change that is in the library, and only those, even when
+  // the run is ended by a signal right after. 0, or -1 after
   // "File write error [library_path]!!!" with the library untouched.
-  int commit();
+  int commit(const std::function<void()>& announce);
 
  private:
   std::string library_path_;  // as the user named it, for messages

@@ -12,6 +12,7 @@ bool open_object(platform::in_file& object, const std::string& object_path,
     platform::say("File open error [%s]!!!\n", platform::shown_name(object_path).c_str());
     return false;
   }
+  object.skip_byte_order_mark();
   return true;
 }
 

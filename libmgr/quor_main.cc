@@ -11,7 +11,9 @@
 #include "platform/arguments.h"
 #include "platform/change_lock.h"
 #include "platform/console.h"
+#include "platform/interrupts.h"
 #include "show_library.h"
+#include "update_module.h"
 
 namespace libmgr {
 namespace {
@@ -43,13 +45,9 @@ int run_delete(key_table& names, const std::string& library_path, const std::str
   return reload_names(names, library_path);
 }
 
-// The delete half is written as a library of its own before the append
-// starts, so a run cut short in between leaves a valid library, and running
-// the update again completes it.
 int run_update(key_table& names, const std::string& library_path, const std::string& object_path) {
-  if (delete_object_module(library_path, object_path) != 0) return -1;
-  if (reload_names(names, library_path) != 0) return -1;
-  return run_append(names, library_path, object_path);
+  if (update_module(names, library_path, object_path) != 0) return -1;
+  return reload_names(names, library_path);
 }
 
 // 0 when every option succeeded, 1 otherwise. The run holds the library's
@@ -72,6 +70,7 @@ int run_options(key_table& names, const std::string& library_path, int count, ch
       show_usage();
       return 1;
     }
+    platform::console_flush();  // a log shows each option as it ends, even if the run is killed
     if (result != 0) return 1;
   }
   return 0;
@@ -93,6 +92,7 @@ int run(int argc, char** argv) {
 }  // namespace libmgr
 
 int main(int argc, char** argv) {
+  platform::prepare_signals();
   std::vector<std::string> args = platform::command_line(argc, argv);
   std::vector<char*> arg_pointers;
   arg_pointers.reserve(args.size() + 1);

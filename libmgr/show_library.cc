@@ -3,6 +3,7 @@
 
 #include "line_kinds.h"
 #include "platform/console.h"
+#include "platform/fs.h"
 
 namespace libmgr {
 namespace {
@@ -65,9 +66,16 @@ int load_library_text(key_table& names, platform::in_file& library) {
 int show_library(key_table& names, const std::string& library_path) {
   platform::in_file library;
   if (!library.open(library_path)) {
+    // Only a library that is not there is an empty one; a folder, a file
+    // the user may not read or one another program holds is an error.
+    if (platform::path_leads_somewhere(library_path)) {
+      platform::say("File open error [%s]!!!\n", platform::shown_name(library_path).c_str());
+      return -1;
+    }
     platform::say("Library not found [%s]!!!\n", platform::shown_name(library_path).c_str());
     return 0;
   }
+  library.skip_byte_order_mark();
   platform::say("LIBRARY NAME [%s]\n", platform::shown_name(library_path).c_str());
   return list_library_text(names, library);
 }
@@ -75,6 +83,7 @@ int show_library(key_table& names, const std::string& library_path) {
 int load_library(key_table& names, const std::string& library_path) {
   platform::in_file library;
   if (!library.open(library_path)) return 0;
+  library.skip_byte_order_mark();
   return load_library_text(names, library);
 }
 

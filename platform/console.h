@@ -8,6 +8,8 @@
 //
 // Standard output is one buffered stream shared by messages and by records
 // written without an output file, so the two interleave in program order.
+// It is written out when full, on console_flush and at exit; the tools flush
+// it where a log must show progress (each quor option, morbel's start).
 #pragma once
 
 #include <string>

@@ -19,6 +19,11 @@ bool path_leads_somewhere(const std::string& path);
 // folders lead to it.
 bool same_file(const std::string& a, const std::string& b);
 
+// True when standard output is a file or a pipe and path leads to that same
+// file: whatever the tool writes there would land in the file it reads or
+// writes. A terminal or another device (/dev/null, NUL) is never that file.
+bool standard_output_is(const std::string& path);
+
 // The folder that holds path: "." for a bare name.
 std::string folder_of(const std::string& path);
 

@@ -21,17 +21,35 @@ bool path_leads_somewhere(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// Any file, folder or device by path, for its identity only; NO_FILE when
+// nothing opens.
+file_handle open_for_identity(const std::string& path) {
+  HANDLE h =
+      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return h == INVALID_HANDLE_VALUE ? NO_FILE : reinterpret_cast<file_handle>(h);
+}
+
+}  // namespace
+
 bool same_file(const std::string& a, const std::string& b) {
-  auto open_any = [](const std::string& p) {
-    HANDLE h =
-        CreateFileW(widen(p).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return h == INVALID_HANDLE_VALUE ? NO_FILE : reinterpret_cast<file_handle>(h);
-  };
-  file_handle ha = open_any(a), hb = open_any(b);
+  file_handle ha = open_for_identity(a), hb = open_for_identity(b);
   bool same = ha != NO_FILE && hb != NO_FILE && same_open_file(ha, hb);
   if (ha != NO_FILE) close_file(ha);
   if (hb != NO_FILE) close_file(hb);
+  return same;
+}
+
+// A pipe has no file index to compare: only a disk file is found out here.
+bool standard_output_is(const std::string& path) {
+  file_handle out = standard_output();
+  if (out == NO_FILE || GetFileType(reinterpret_cast<HANDLE>(out)) != FILE_TYPE_DISK) return false;
+  file_handle h = open_for_identity(path);
+  if (h == NO_FILE) return false;
+  bool same = same_open_file(out, h);
+  close_file(h);
   return same;
 }
 

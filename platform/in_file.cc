@@ -8,6 +8,7 @@ namespace {
 constexpr size_t BLOCK = 256 * 1024;
 constexpr size_t PAD = 16;  // the line scan reads whole 16-byte groups
 constexpr char END_OF_TEXT = 0x1A;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -25,7 +26,7 @@ bool in_file::open(const std::string& path) {
     capacity_ = std::max<size_t>(4096, static_cast<size_t>(size) + 1);
   buf_ = std::make_unique_for_overwrite<char[]>(capacity_ + PAD);
   pos_ = end_ = 0;
-  file_offset_ = 0;
+  file_offset_ = text_start_ = 0;
   at_eof_ = stopped_ = failed_ = false;
   return true;
 }
@@ -40,7 +41,7 @@ void in_file::open_memory(std::string_view bytes) {
   std::memset(buf_.get() + capacity_, 0, PAD);
   pos_ = 0;
   end_ = capacity_;
-  file_offset_ = 0;
+  file_offset_ = text_start_ = 0;
   at_eof_ = true;
   stopped_ = failed_ = false;
 }
@@ -89,6 +90,16 @@ std::string_view in_file::read_line_slow(size_t max_chars) {
     if (c == '\n' || line_.size() == max_chars) break;
   }
   return line_;
+}
+
+void in_file::skip_byte_order_mark() {
+  if (tell() != 0) return;
+  while (end_ - pos_ < BYTE_ORDER_MARK.size() && fill()) {
+  }
+  if (std::string_view(buf_.get() + pos_, end_ - pos_).starts_with(BYTE_ORDER_MARK)) {
+    pos_ += BYTE_ORDER_MARK.size();
+    text_start_ = static_cast<int64_t>(BYTE_ORDER_MARK.size());
+  }
 }
 
 std::string_view in_file::read_raw() {

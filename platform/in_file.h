@@ -107,9 +107,17 @@ class in_file {
   // the file. The view stays valid until the next read or seek.
   std::string_view read_raw();
 
+  // Skips a UTF-8 byte-order mark (EF BB BF) at the very start of a text
+  // input: PowerShell 5.1 and older Notepad begin files with one, and it is
+  // no part of the first line. Call it right after opening; rewind() then
+  // comes back to the byte after it. Binary input never calls it.
+  void skip_byte_order_mark();
+
   // Raw byte offset of the next byte a read would consume.
   int64_t tell() const { return file_offset_ + static_cast<int64_t>(pos_); }
   bool seek(int64_t offset);
+  // Back to the start of the text: the first byte after a skipped mark.
+  bool rewind() { return seek(text_start_); }
 
   // The size of a regular file, else -1.
   int64_t size() const;
@@ -133,6 +141,7 @@ class in_file {
   size_t pos_ = 0;           // next unread byte in buf_
   size_t end_ = 0;           // bytes valid in buf_
   int64_t file_offset_ = 0;  // file offset of buf_[0]
+  int64_t text_start_ = 0;   // 3 after a skipped byte-order mark
   bool at_eof_ = false;      // the file has no more bytes
   bool stopped_ = false;     // a 0x1A byte ended the text
   bool failed_ = false;

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Set before the handlers are installed and read only by them.
 char temp_to_remove[PATH_MAX + 1];
@@ -48,6 +48,8 @@ void install_handlers() {
 }
 
 }  // namespace
+
+void prepare_signals() { std::signal(SIGXFSZ, SIG_IGN); }  // then a write fails with EFBIG
 
 interrupts_held::interrupts_held() {
   sigset_t set = interrupt_set();

@@ -33,6 +33,8 @@ BOOL WINAPI on_console_event(DWORD) {
 
 }  // namespace
 
+void prepare_signals() {}  // no file size signal here
+
 // The mutex below makes noting and removing one step; nothing to hold back.
 interrupts_held::interrupts_held() { pending().lock.lock(); }
 interrupts_held::~interrupts_held() { pending().lock.unlock(); }

@@ -22,7 +22,7 @@ void replace_file::discard() {
   temp_path_.clear();
 }
 
-bool replace_file::commit() {
+bool replace_file::commit(const std::function<void()>& in_place) {
   bool ok = out_.flush();
   ok = sync_file(handle_) && ok;
   ok = close_file(handle_) && ok;
@@ -30,7 +30,10 @@ bool replace_file::commit() {
   if (ok) {
     interrupts_held held;  // an interrupt finds the old file and its temporary, or the new file
     ok = move_over(temp_path_, target_path_);
-    if (ok) forget_on_interrupt();
+    if (ok) {
+      forget_on_interrupt();
+      if (in_place) in_place();
+    }
   }
   if (!ok) {
     discard();

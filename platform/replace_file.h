@@ -9,6 +9,7 @@
 // implementation per system: replace_file_posix.cc and replace_file_win32.cc.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "file_io.h"
@@ -32,8 +33,10 @@ class replace_file {
   out_file& out() { return out_; }
 
   // Puts the new file in place. False, with the old file untouched and the
-  // temporary file gone, when anything could not be written.
-  bool commit();
+  // temporary file gone, when anything could not be written. in_place, when
+  // given, runs as soon as the new file is in place and before an interrupt
+  // can end the run, so that what it prints goes together with the change.
+  bool commit(const std::function<void()>& in_place = {});
 
   // Removes the temporary file; the old file stays as it was.
   void discard();

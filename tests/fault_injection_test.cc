@@ -24,42 +24,29 @@
 namespace {
 
 using testing_support::crlf;
-using testing_support::exec_tool;
 using testing_support::run_tool;
 using testing_support::RunResult;
+using testing_support::start_tool;
 using testing_support::TempDir;
+using testing_support::wait_tool;
 
 // ---- a child process with its standard output in a file, maybe killed ----
 
 // Runs program in cwd with standard output written to stdout_path and
 // standard error discarded. When kill_after_us is not negative, the child is
-// sent SIGKILL that many microseconds after it started. The wait status.
+// sent SIGKILL that many microseconds after it started. The exit status, or
+// 128 + signal number.
 int spawn(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
           const std::string& stdout_path, long kill_after_us = -1) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_RDWR);
-    if (out < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(127);
-    dup2(null, 0);
-    dup2(out, 1);
-    dup2(null, 2);
-    exec_tool(program, args);
-  }
+  pid_t pid = start_tool(program, args, cwd, stdout_path);
   if (kill_after_us >= 0) {
     timespec t = {kill_after_us / 1000000, (kill_after_us % 1000000) * 1000};
     while (nanosleep(&t, &t) != 0) {
     }
     kill(pid, SIGKILL);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return status;
+  return wait_tool(pid);
 }
-
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -171,11 +158,10 @@ TEST_F(MorbelFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
   for (const MorbelMode& m : MODES) {
     SCOPED_TRACE(m.input + " " + m.option);
     if (!m.binary_out) {
-      EXPECT_TRUE(exited_with(spawn(MORBEL_PATH, {m.input, m.option}, dir.path(), "/dev/full"), 1));
+      EXPECT_EQ(1, spawn(MORBEL_PATH, {m.input, m.option}, dir.path(), "/dev/full"));
     }
     std::string out = m.binary_out ? "out,00" : "out";
-    EXPECT_TRUE(
-        exited_with(spawn(MORBEL_PATH, {m.input, m.option, out}, dir.path(), "/dev/full"), 1));
+    EXPECT_EQ(1, spawn(MORBEL_PATH, {m.input, m.option, out}, dir.path(), "/dev/full"));
   }
 }
 
@@ -210,11 +196,10 @@ std::string name_of(int i) {
 
 // A library of `modules` modules and the states its operations lead to.
 struct QuorWorld {
-  std::string before;       // the library
-  std::string appended;     // after "+new.obj"
-  std::string deleted;      // after "-f<del>"
-  std::string update_half;  // after the delete half of "-+upd.obj"
-  std::string updated;      // after the whole update
+  std::string before;    // the library
+  std::string appended;  // after "+new.obj"
+  std::string deleted;   // after "-f<del>"
+  std::string updated;   // after "-+upd.obj", which is one change
   std::string del_name, upd_name;
 
   explicit QuorWorld(int modules, int records) {
@@ -225,12 +210,12 @@ struct QuorWorld {
       std::string m = module_text(name_of(i), static_cast<unsigned>(i), records);
       before += m;
       if (i != del) deleted += m;
-      if (i != upd) update_half += m;
+      if (i != upd) updated += m;
     }
     appended = before + module_text("fresh", 99, records);
-    updated = update_half + module_text(upd_name, 7, records);
+    updated += module_text(upd_name, 7, records);
     before = crlf(before), appended = crlf(appended), deleted = crlf(deleted);
-    update_half = crlf(update_half), updated = crlf(updated);
+    updated = crlf(updated);
   }
   void lay_out(const TempDir& dir, int records) const {
     dir.write("new.obj", object_text("fresh", 99, records));
@@ -251,8 +236,8 @@ std::vector<QuorOperation> operations(const QuorWorld& w) {
 }
 
 // A library that cannot be written whole is left byte-identical, with one
-// message and no temporary file; an update whose append fails keeps its
-// delete half, a library of its own. At exactly the new size it succeeds.
+// message and no temporary file; an update too, which is one change. At
+// exactly the new size it succeeds.
 TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
   SKIP_ON_FOREIGN_BUILD(
       "file size limits (RLIMIT_FSIZE) are POSIX; Wine meets them only now and then");
@@ -268,12 +253,7 @@ TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
       dir.write("x.lib", w.before);
       const std::vector<std::string> names = dir.list();
       RunResult r = run_tool(QUOR_PATH, {"x.lib", op.option}, dir.path(), limit);
-      std::string expected = w.before;
-      if (limit >= size) {
-        expected = after;
-      } else if (op.option == "-+upd.obj" && limit >= static_cast<long>(w.update_half.size())) {
-        expected = w.update_half;
-      }
+      const std::string& expected = limit >= size ? after : w.before;
       EXPECT_EQ(limit >= size ? 0 : 1, r.status);
       EXPECT_EQ(limit >= size ? 0u : 1u, count_of(r.out, "File write error [x.lib]!!!\r\n"))
           << r.out;
@@ -292,7 +272,7 @@ TEST(QuorFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
     TempDir dir;
     w.lay_out(dir, 2);
     dir.write("x.lib", w.before);
-    EXPECT_TRUE(exited_with(spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/full"), 1));
+    EXPECT_EQ(1, spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/full"));
     std::string now = dir.read("x.lib");
     EXPECT_TRUE(now == w.before || now == w.*op.after);
     EXPECT_EQ(0, run_tool(QUOR_PATH, {"x.lib"}, dir.path()).status);
@@ -318,12 +298,11 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
     w.lay_out(dir, RECORDS);
     const std::string& after = w.*op.after;
     std::map<std::string, const std::string*> states = {{"before", &w.before}, {"after", &after}};
-    if (op.option == "-+upd.obj") states["delete half"] = &w.update_half;
 
     // How long one operation takes, only to spread the kills over it.
     dir.write("x.lib", w.before);
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(exited_with(spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null"), 0));
+    ASSERT_EQ(0, spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null"));
     long span_us = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::steady_clock::now() - start)
                        .count();
@@ -335,10 +314,10 @@ TEST(QuorKills, KilledAtRandomMomentsLeavesABeforeOrAfterState) {
       dir.write("x.lib", w.before);
       long delay = std::uniform_int_distribution<long>(0, span_us + span_us / 5)(random);
       int status = spawn(QUOR_PATH, {"x.lib", op.option}, dir.path(), "/dev/null", delay);
-      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+      if (status == 128 + SIGKILL) {
         ++killed;
       } else {
-        EXPECT_TRUE(exited_with(status, 0));
+        EXPECT_EQ(0, status);
       }
       const std::string now = dir.read("x.lib");
       std::string state = "other";

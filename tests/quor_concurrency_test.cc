@@ -19,30 +19,15 @@
 namespace {
 
 using namespace quor_test;
-using testing_support::exec_tool;
+using testing_support::start_tool;
+using testing_support::wait_tool;
 
 // Starts quor in dir with its output in the file out_name there (or
 // nowhere); returns the child's pid.
 pid_t start_quor(const TempDir& dir, const std::vector<std::string>& args,
                  const std::string& out_name = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string out = out_name.empty() ? "/dev/null" : dir.file(out_name);
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_RDWR);
-    if (fd < 0 || null < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
-    dup2(null, 0);
-    dup2(fd, 1);
-    dup2(null, 2);
-    exec_tool(QUOR_PATH, args);
-  }
-  return pid;
-}
-
-int wait_quor(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return start_tool(QUOR_PATH, args, dir.path(),
+                    out_name.empty() ? "/dev/null" : dir.file(out_name));
 }
 
 std::string object_defining(const std::string& name, int version = 0) {
@@ -73,7 +58,7 @@ TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
   }
   std::vector<pid_t> runs;
   for (const auto& name : want) runs.push_back(start_quor(dir, {"app.lib", "+" + name + ".obj"}));
-  for (pid_t pid : runs) EXPECT_EQ(0, wait_quor(pid));
+  for (pid_t pid : runs) EXPECT_EQ(0, wait_tool(pid));
   std::vector<std::string> got = names_in(dir.read("app.lib"));
   std::sort(got.begin(), got.end());
   EXPECT_EQ(want, got);  // every module, each once
@@ -86,7 +71,7 @@ TEST(QuorTogether, TwoAppendsOfOneNameExactlyOneWins) {
   dir.write("b.obj", object_defining("dup", 1));
   pid_t a = start_quor(dir, {"app.lib", "+a.obj"}, "a.out");
   pid_t b = start_quor(dir, {"app.lib", "+b.obj"}, "b.out");
-  int status_a = wait_quor(a), status_b = wait_quor(b);
+  int status_a = wait_tool(a), status_b = wait_tool(b);
   ASSERT_EQ(1, status_a + status_b) << "exactly one run fails";
   std::string loser = status_a == 1 ? "a" : "b", winner = status_a == 1 ? "b" : "a";
   EXPECT_EQ(console("２重登録です [dup]\n"), dir.read(loser + ".out"));
@@ -130,7 +115,7 @@ TEST(QuorTogether, MixedRunsEndAsSomeSerialOrder) {
     std::string before = dir.read("app.lib");
     std::vector<pid_t> runs;
     for (const auto& op : ops) runs.push_back(start_quor(dir, {"app.lib", op}));
-    for (pid_t pid : runs) wait_quor(pid);
+    for (pid_t pid : runs) wait_tool(pid);
     std::string after = dir.read("app.lib");
 
     std::vector<std::string> order = ops;
@@ -167,7 +152,7 @@ TEST(QuorInterrupted, EachSignalLeavesTheLibraryAndNoTemporaryFile) {
   const std::string after = dir.read("x.lib");
 
   std::mt19937 random(7);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     int interrupted = 0, left_as_it_was = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
       dir.write("x.lib", big);
@@ -175,7 +160,7 @@ TEST(QuorInterrupted, EachSignalLeavesTheLibraryAndNoTemporaryFile) {
       timespec t = {0, static_cast<long>(random() % 60000) * 1000};
       nanosleep(&t, nullptr);
       kill(pid, sig);
-      int status = wait_quor(pid);
+      int status = wait_tool(pid);
       std::string now = dir.read("x.lib");
       // Interrupted, the library is as it was; an interrupt that comes once
       // the new library is in place ends the run all the same, the change

@@ -127,8 +127,9 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
        "Append function\n > CODE  newf 0\nFile write error [demo.lib]!!!\n"},
       {"delete", "-beep", 100,
        "Delete function\n > CODE  beep 0\nFile write error [demo.lib]!!!\n"},
-      {"update, delete half", "-+sample.obj", 20,
-       "Delete function\n" + SAMPLE_SHOWN + "File write error [demo.lib]!!!\n"},
+      {"update", "-+sample.obj", 20,
+       "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\nAppend function\n" + SAMPLE_SHOWN +
+           "File write error [demo.lib]!!!\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -143,25 +144,24 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
   }
 }
 
-TEST(QuorSafeWrite, UpdateCutAfterItsDeleteLeavesAValidLibrary) {
+// An update is one change: cut short where the library less the old module
+// would already fit, it leaves the library as it was, and runs whole again.
+TEST(QuorSafeWrite, UpdateCutShortLeavesTheLibraryAsItWas) {
   TempDir dir;
   dir.write("demo.lib", crlf(DEMO_LIB));
   dir.write("sample.obj", SAMPLE_OBJ);
-  // Room for the library less the sample module, not for it again.
   long limit = static_cast<long>(crlf(BEEP_MODULE).size()) + 10;
+  const std::string shown =
+      "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\nAppend function\n" + SAMPLE_SHOWN;
   RunResult r = quor(dir, {"demo.lib", "-+sample.obj"}, limit);
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(console("Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n" + "Append function\n" +
-                    SAMPLE_SHOWN + "File write error [demo.lib]!!!\n"),
-            r.out);
-  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("demo.lib"));
+  EXPECT_EQ(console(shown + "File write error [demo.lib]!!!\n"), r.out);
+  EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib"));
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "sample.obj"}), dir.list());
 
   r = quor(dir, {"demo.lib", "-+sample.obj"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(
-      console("Not found name [main]!!!\nAppend function\n" + SAMPLE_SHOWN + "Append end\n\n"),
-      r.out);
+  EXPECT_EQ(console(shown + "Append end\n\n"), r.out);
   EXPECT_EQ(crlf(BEEP_MODULE + SAMPLE_MODULE), dir.read("demo.lib"));
 }
 
@@ -311,7 +311,7 @@ TEST(QuorFolders, AreFilesThatDoNotOpen) {
     std::string shown;
     int status;
   } cases[] = {
-      {{"sub"}, "Library not found [sub]!!!\n", 0},
+      {{"sub"}, "File open error [sub]!!!\n", 1},
       {{"sub", "+beep.obj"}, "Append function\nFile open error [sub]!!!\n", 1},
       {{"sub", "-beep"}, "File open error [sub]!!!\n", 1},
       {{"sub", "-+beep.obj"}, "File open error [sub]!!!\n", 1},

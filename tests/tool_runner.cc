@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -68,7 +69,7 @@ void exec_tool(const std::string& program, const std::vector<std::string>& args)
 }
 
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& cwd, long fsize_limit) {
+                   const std::string& cwd, long fsize_limit, SizeSignal size_signal) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -83,7 +84,7 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     if (fsize_limit > 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      if (size_signal == SizeSignal::IGNORED) signal(SIGXFSZ, SIG_IGN);
       struct rlimit rl = {static_cast<rlim_t>(fsize_limit), static_cast<rlim_t>(fsize_limit)};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
@@ -111,10 +112,33 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
       }
     }
   }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.status = wait_tool(pid);
   return r;
+}
+
+pid_t start_tool(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& cwd, const std::string& stdout_path) {
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDWR);
+    if (out < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+    dup2(null, 0);
+    dup2(out, 1);
+    dup2(null, 2);
+    struct rlimit no_core = {0, 0};  // SIGQUIT would leave one in the test's folder
+    setrlimit(RLIMIT_CORE, &no_core);
+    exec_tool(program, args);
+  }
+  return pid;
+}
+
+int wait_tool(pid_t pid) {
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 TempDir::TempDir() {

@@ -3,6 +3,8 @@
 // standard error.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,11 +16,27 @@ struct RunResult {
   std::string err;  // standard error, bytes as written
 };
 
+// What SIGXFSZ does in a child that runs with a file size limit: ignored, a
+// write past the limit fails with EFBIG; by default, it ends the program
+// unless the program itself takes the signal otherwise.
+enum class SizeSignal { IGNORED, DEFAULT_ACTION };
+
 // Runs program with args in folder cwd. stdin is empty. When fsize_limit is
-// above 0, RLIMIT_FSIZE is set to it and SIGXFSZ ignored in the child, so
-// that writes past the limit fail with EFBIG.
+// above 0, RLIMIT_FSIZE is set to it in the child, and SIGXFSZ as size_signal
+// says.
 RunResult run_tool(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& cwd, long fsize_limit = 0);
+                   const std::string& cwd, long fsize_limit = 0,
+                   SizeSignal size_signal = SizeSignal::IGNORED);
+
+// Starts program with args in folder cwd and returns at once: standard input
+// and standard error are /dev/null, standard output goes to the file (or
+// FIFO) stdout_path, created or emptied. No core file is written. The child's
+// pid, for wait_tool.
+pid_t start_tool(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& cwd, const std::string& stdout_path);
+
+// Waits for a child of start_tool: its exit status, or 128 + signal number.
+int wait_tool(pid_t pid);
 
 // In a forked child: replaces it with program and args; exits 127 when the
 // program cannot be run.
