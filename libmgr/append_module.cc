@@ -38,11 +38,11 @@ int take_function(key_table& names, module_extent& extent, std::string_view line
     note_extent(extent, is_code_function(line) ? SECTION_CODE : SECTION_DATA, value);
   }
   if (names.lib_name_find(name) == 0) {
-    platform::say("２重登録です [%s]\n", name.c_str());
+    platform::say("２重登録です [%s]\n", platform::shown_text(name).c_str());
     return -1;
   }
   if (names.lib_name_register(name) != 0) {
-    platform::say("ライブラリ名登録に失敗しました [%s]\n", name.c_str());
+    platform::say("ライブラリ名登録に失敗しました [%s]\n", platform::shown_text(name).c_str());
     return -1;
   }
   return 0;
@@ -134,7 +134,8 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
 }
 
 int append_object(key_table& names, platform::in_file& object, const std::string& object_path,
-                  const std::string& library_path, const old_library_copier& copy_old) {
+                  const std::string& library_path, const old_library_copier& copy_old,
+                  library_writer::earlier_output earlier) {
   object_summary summary;
   if (gather_object(names, object, &summary) != 0) return -1;
   if (object.failed()) return read_error(object_path);
@@ -147,7 +148,7 @@ int append_object(key_table& names, platform::in_file& object, const std::string
   if (!object.rewind()) return read_error(object_path);
   write_module(object, summary.extent, writer.out());
   if (object.failed()) return read_error(object_path);
-  if (writer.commit([] { platform::say("Append end\n\n"); }) != 0) return -1;
+  if (writer.commit([] { platform::say("Append end\n\n"); }, earlier) != 0) return -1;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "key_table.h"
+#include "library_writer.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 
@@ -53,8 +54,10 @@ using old_library_copier = std::function<int(platform::out_file&)>;
 // The append from the opened object on: the first pass, then a new library
 // of copy_old's lines and the module, put in place in one step. The same
 // results as append_module.
-int append_object(key_table& names, platform::in_file& object, const std::string& object_path,
-                  const std::string& library_path, const old_library_copier& copy_old);
+int append_object(
+    key_table& names, platform::in_file& object, const std::string& object_path,
+    const std::string& library_path, const old_library_copier& copy_old,
+    library_writer::earlier_output earlier = library_writer::earlier_output::FLUSH_FIRST);
 
 // 0 when the module was written; -1 after a message when a file does not
 // open, a function name is taken, or the library could not be written (the

@@ -4,8 +4,11 @@
 // lines, and to copy every other line into the new library.
 #include "delete_module.h"
 
+#include <vector>
+
 #include "library_writer.h"
 #include "line_kinds.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 
 namespace libmgr {
@@ -97,13 +100,28 @@ bool load_names_outside_module(key_table& names, platform::in_file& library, lon
   return walk_library(library, start, leave_out, load) && registered;
 }
 
-int delete_module(const std::string& library_path, const std::string& name) {
+namespace {
+
+// The start of the module that has the first of the forms any module has.
+long find_any_module(platform::in_file& library, const std::vector<std::string>& forms) {
+  for (const std::string& form : forms) {
+    if (!library.rewind()) break;
+    long start = find_module(library, form);
+    if (start != NOT_FOUND) return start;
+  }
+  return NOT_FOUND;
+}
+
+// The delete of the module that has one of the forms; shown is the name as
+// the message for none shows it.
+int delete_any_module(const std::string& library_path, const std::vector<std::string>& forms,
+                      const std::string& shown) {
   platform::in_file library;
   if (!library.open(library_path)) return read_error(library_path);
   library.skip_byte_order_mark();
-  long start = find_module(library, name);
+  long start = find_any_module(library, forms);
   if (start == NOT_FOUND) {
-    platform::say("Not found name [%s]!!!\n", name.c_str());
+    platform::say("Not found name [%s]!!!\n", shown.c_str());
     return 0;
   }
 
@@ -116,6 +134,17 @@ int delete_module(const std::string& library_path, const std::string& name) {
   library.close();  // Windows replaces no file that is still open
   if (writer.commit([] { platform::say("Delete end\n\n"); }) != 0) return -1;
   return 0;
+}
+
+}  // namespace
+
+int delete_module(const std::string& library_path, const std::string& name) {
+  return delete_any_module(library_path, {name}, platform::shown_text(name));
+}
+
+int delete_typed_module(const std::string& library_path, const std::string& typed) {
+  return delete_any_module(library_path, platform::typed_name_forms(typed),
+                           platform::shown_name(typed));
 }
 
 }  // namespace libmgr

@@ -48,4 +48,9 @@ bool load_names_outside_module(key_table& names, platform::in_file& library, lon
 // not open or the library could not be rewritten (it then stays as it was).
 int delete_module(const std::string& library_path, const std::string& name);
 
+// The same for a function name given on the command line: each form it may
+// take in library text (platform::typed_name_forms) is looked for in turn,
+// and a name no module has is shown as typed.
+int delete_typed_module(const std::string& library_path, const std::string& typed);
+
 }  // namespace libmgr

@@ -44,7 +44,7 @@ int key_table::data_set(const std::string& key, const std::string& name, void* v
     return -1;
   }
   if (key_find(key, nullptr, KEY_FIND_PRESENCE) == 0) {
-    platform::say_err("２重定義 [%s]\n", name.c_str());
+    platform::say_err("２重定義 [%s]\n", platform::shown_text_err(name).c_str());
     return -1;
   }
   int rank = key_find(key, nullptr, KEY_FIND_RANK);

@@ -14,8 +14,10 @@ int library_writer::begin(const std::string& library_path) {
   return 0;
 }
 
-int library_writer::commit(const std::function<void()>& announce) {
-  platform::console_flush();  // what the change printed so far, ahead of its end
+int library_writer::commit(const std::function<void()>& announce, earlier_output earlier) {
+  // What the change printed so far goes ahead of the end, so that little is
+  // left to write while interrupts are held.
+  if (earlier == earlier_output::FLUSH_FIRST) platform::console_flush();
   auto in_place = [&announce] {
     announce();
     platform::console_flush();

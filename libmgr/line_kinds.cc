@@ -65,7 +65,7 @@ bool is_data_record(std::string_view line) {
   return begins_with(line, ":") && line.size() >= 9 && line.substr(7, 2) == "00";
 }
 
-void say_text(std::string_view text) { platform::console().put_text(text); }
+void say_text(std::string_view text) { platform::say_stored(text); }
 
 void say_function_line(std::string_view line) {
   platform::say(" > %s ", is_code_function(line) ? "CODE" : "DATA");

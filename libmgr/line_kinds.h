@@ -35,7 +35,8 @@ bool is_data_record(std::string_view line);
 // The end record, told by its first 11 characters.
 inline bool is_end_record(std::string_view line) { return begins_with(line, ":00000001FF"); }
 
-// Bytes of a line on the console as they are (line end turned into CR LF).
+// A line read from a file on the console: its bytes to a file or a pipe, its
+// characters to a screen (platform::say_stored); line end turned into CR LF.
 void say_text(std::string_view text);
 // " > CODE " or " > DATA ", then the line from its third character on.
 void say_function_line(std::string_view line);

@@ -41,7 +41,7 @@ int run_append(key_table& names, const std::string& library_path, const std::str
 }
 
 int run_delete(key_table& names, const std::string& library_path, const std::string& name) {
-  if (delete_module(library_path, name) != 0) return -1;
+  if (delete_typed_module(library_path, name) != 0) return -1;
   return reload_names(names, library_path);
 }
 

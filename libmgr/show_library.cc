@@ -22,14 +22,14 @@ void say_extent(const char* label, std::string_view line, const char* after) {
 // 0 when the table does not hold the name yet, -1 after the message.
 int refuse_repeat(const key_table& names, const std::string& name) {
   if (names.lib_name_find(name) != 0) return 0;
-  platform::say("２重定義されています [%s]\n", name.c_str());
+  platform::say("２重定義されています [%s]\n", platform::shown_text(name).c_str());
   return -1;
 }
 
 // 0, or -1 after the message (the table has printed its own before it).
 int register_name(key_table& names, const std::string& name) {
   if (names.lib_name_register(name) == 0) return 0;
-  platform::say("ライブラリ名登録に失敗しました [%s]\n", name.c_str());
+  platform::say("ライブラリ名登録に失敗しました [%s]\n", platform::shown_text(name).c_str());
   return -1;
 }
 

@@ -38,7 +38,7 @@ int update_module(key_table& names, const std::string& library_path,
   library.skip_byte_order_mark();
   long start = find_module(library, name);
   if (start == NOT_FOUND) {
-    platform::say("Not found name [%s]!!!\n", name.c_str());
+    platform::say("Not found name [%s]!!!\n", platform::shown_text(name).c_str());
     library.close();
     return append_module(names, library_path, object_path);
   }
@@ -53,7 +53,9 @@ int update_module(key_table& names, const std::string& library_path,
     library.close();  // Windows replaces no file that is still open
     return 0;
   };
-  return append_object(names, object, object_path, library_path, copy_old);
+  // "Delete end" reaches a log only with the change it is part of.
+  return append_object(names, object, object_path, library_path, copy_old,
+                       library_writer::earlier_output::WITH_END);
 }
 
 }  // namespace libmgr

@@ -11,4 +11,11 @@ namespace platform {
 
 std::vector<std::string> command_line(int argc, char** argv);
 
+// The forms a function name given on the command line may take in library
+// text, in the order to try them: on POSIX the bytes as typed, then, for a
+// name in non-ASCII UTF-8, its Shift_JIS; on Windows the Shift_JIS (code page
+// 932) first, then the name as typed. A form with a character Shift_JIS
+// lacks is left out rather than tried with a '?'.
+std::vector<std::string> typed_name_forms(const std::string& typed);
+
 }  // namespace platform

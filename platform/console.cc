@@ -61,6 +61,12 @@ void put(const console_stream& s, out_file& out, const std::string& text) {
   write_wide_console(s.handle, lines, true);
 }
 
+// Stored text for a stream: its bytes, or characters for a screen.
+std::string text_for_stream(std::string_view text, console_kind kind) {
+  if (kind == console_kind::BYTES || is_utf8(text)) return std::string(text);
+  return from_sjis(text);
+}
+
 }  // namespace
 
 out_file& console() {
@@ -96,6 +102,21 @@ void say_err(const char* format, ...) {
 
 std::string shown_name(const std::string& path) {
   return name_for_stream(path, standard_out().kind);
+}
+
+std::string shown_text(std::string_view text) { return text_for_stream(text, standard_out().kind); }
+
+std::string shown_text_err(std::string_view text) {
+  return text_for_stream(text, standard_err().kind);
+}
+
+void say_stored(std::string_view text) {
+  const console_stream& s = standard_out();
+  if (s.kind == console_kind::BYTES) {
+    console().put_text(text);
+    return;
+  }
+  put(s, console(), text_for_stream(text, s.kind));
 }
 
 bool console_flush() { return console().flush(); }

@@ -24,18 +24,28 @@ namespace platform {
 out_file& console();
 
 // printf-style message on standard output. The format is UTF-8; the
-// arguments (lines as read, names) pass unchanged, except that a file name
-// goes through shown_name first.
+// arguments pass unchanged, so a file name goes through shown_name first
+// and text read from a file through shown_text.
 void say(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
 
 // The same on standard error; standard output is flushed first, so that the
 // two streams read in order on a terminal.
 void say_err(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
 
-// A file name as a message on standard output shows it: unchanged on POSIX;
-// on Windows, where names are UTF-8 inside the tools, in Shift_JIS for a file
-// or a pipe.
+// A file name (or a name typed on the command line) as a message on
+// standard output shows it: in Shift_JIS for a file or a pipe, as typed on a
+// screen. A POSIX name that is not UTF-8 passes as its bytes.
 std::string shown_name(const std::string& path);
+
+// Text read from a library or an object file as a message shows it: its
+// stored bytes for a file or a pipe; on a screen, UTF-8 as it is and anything
+// else read as Shift_JIS. shown_text_err is the same for standard error.
+std::string shown_text(std::string_view text);
+std::string shown_text_err(std::string_view text);
+
+// Text read from a file on standard output as it is (line end turned into
+// CR LF), shown as shown_text shows it.
+void say_stored(std::string_view text);
 
 // Flushes standard output; false if anything written to it was lost.
 bool console_flush();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console_os.h"
+#include "sjis.h"
 
 namespace platform {
 
@@ -23,7 +24,12 @@ console_kind console_kind_of(file_handle h) {
 
 bool write_wide_console(file_handle, std::string_view, bool) { return false; }
 
-// File names are bytes here, shown as they came.
-std::string name_for_stream(const std::string& path, console_kind) { return path; }
+// File names are bytes here. One that is UTF-8 goes to a file or a pipe in
+// Shift_JIS, like the message around it; any other, and every name on a
+// screen, as it came.
+std::string name_for_stream(const std::string& path, console_kind kind) {
+  if (kind == console_kind::BYTES && is_utf8(path)) return to_sjis(path);
+  return path;
+}
 
 }  // namespace platform

@@ -83,6 +83,9 @@ TEST(Console, TerminalShowsTheCharactersPipesGetShiftJis) {
       {{"a.hex", "-IS"},
        "C.UTF-8",
        crlf("Convert start(format change)!!!\n") + SREC + crlf("Convert end!!!\n\n")},
+      // A name typed in UTF-8 shows as typed on the terminal, in Shift_JIS elsewhere.
+      {{"存在しない.hex", "-IS"}, "C.UTF-8", crlf("ファイルが有りません [存在しない.hex]\n")},
+      {{"存在しない.hex", "-IS"}, "C", crlf(sjis("ファイルが有りません [存在しない.hex]\n"))},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.want, run_on_terminal(MORBEL_PATH, c.args, dir.path(), c.locale))
@@ -112,8 +115,7 @@ TEST(Console, StandardErrorOnATerminalToo) {
 }
 
 // File names in any language open, and messages show them in the console's
-// encoding: Shift_JIS on Windows, where the tools hold names as Unicode; on
-// POSIX a name is bytes and shows as it came.
+// encoding: Shift_JIS for a file or a pipe, like the message around them.
 TEST(Console, JapaneseFileNamesOpenAndShowInMessages) {
   TempDir dir;
   dir.write("ファーム.hex", RECORD);
@@ -122,16 +124,85 @@ TEST(Console, JapaneseFileNamesOpenAndShowInMessages) {
   EXPECT_EQ(SREC, dir.read("出力.mot"));
 
   std::string name = "データ.hex";
-  std::string shown = testing_support::foreign_build() ? sjis(name) : name;
   r = run_tool(MORBEL_PATH, {name, "-IS"}, dir.path());
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(sjis("ファイルが有りません [") + shown + "]\r\n", r.out);
+  EXPECT_EQ(sjis("ファイルが有りません [") + sjis(name) + "]\r\n", r.out);
   r = run_tool(QUOR_PATH, {"ライブラリ.lib", "+テスト.obj"}, dir.path());
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(crlf("VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\n\n") +
-                "File open error [" +
-                (testing_support::foreign_build() ? sjis("テスト.obj") : "テスト.obj") + "]!!!\r\n",
+                "File open error [" + sjis("テスト.obj") + "]!!!\r\n",
             r.out);
+}
+
+// A whole message through a pipe is Shift_JIS, the name in it included; a
+// character Shift_JIS lacks shows as '?'.
+TEST(Console, FileNamesInMessagesAreShiftJisOnPipes) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"存在しない.hex", "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2.hex"},
+      {"ﾃﾞｰﾀ.hex", "\xC3\xDE\xB0\xC0.hex"},  // half-width katakana
+      {"한글.hex", "??.hex"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    RunResult r = run_tool(MORBEL_PATH, {c.name, "-IS"}, dir.path());
+    EXPECT_EQ(1, r.status) << c.name;
+    EXPECT_EQ(sjis("ファイルが有りません [") + c.shown + "]\r\n", r.out) << c.name;
+  }
+}
+
+// On POSIX a name is bytes: one that is no UTF-8 (here Shift_JIS) opens, and
+// shows in messages as the bytes it is.
+TEST(Console, NameThatIsNoUtf8PassesAsBytes) {
+  SKIP_ON_FOREIGN_BUILD("names are Unicode on Windows; bytes that are no UTF-8 name no file there");
+  TempDir dir;
+  const std::string name = sjis("ファーム") + ".hex", missing = sjis("データ") + ".hex";
+  dir.write(name, RECORD);
+  RunResult r = run_tool(MORBEL_PATH, {name, "-IS", "out.mot"}, dir.path());
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ(SREC, dir.read("out.mot"));
+  r = run_tool(MORBEL_PATH, {missing, "-IS"}, dir.path());
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(sjis("ファイルが有りません [") + missing + "]\r\n", r.out);
+  EXPECT_EQ(crlf("ファイルが有りません [") + missing + "]\r\n",
+            run_on_terminal(MORBEL_PATH, {missing, "-IS"}, dir.path(), "C.UTF-8"));
+}
+
+// Library text goes to a pipe as it is stored; a UTF-8 terminal shows it as
+// characters: UTF-8 as it is, anything else read as Shift_JIS.
+TEST(Console, LibraryTextShowsAsCharactersOnATerminal) {
+  SKIP_ON_FOREIGN_BUILD("a POSIX pseudo-terminal is no Windows console");
+  const std::string module = "S\nC 10\nD 2\nPC 初期化 0\nPD ｶｳﾝﾀ 0\n;C 起動時に呼ぶ\nE\n";
+  const std::string listed =
+      "\nCODE  10    DATA   2\n > CODE  初期化 0\n > DATA  ｶｳﾝﾀ 0\n ; 起動時に呼ぶ\n";
+  struct Case {
+    const char* what;
+    std::string library;
+    std::string shown;  // after "LIBRARY NAME [x.lib]\n", as the terminal gets it
+    int status;
+  } cases[] = {
+      {"Shift_JIS", sjis(module), listed, 0},
+      {"UTF-8", module, listed, 0},
+      {"bytes that are no character", "PC f\x80g 0\n;C \x85\x40z\n", " > CODE  f?g 0\n ; ?@z\n", 0},
+      {"a name twice, in the message too", sjis("PC 初期化 0\nPC 初期化 1\n"),
+       " > CODE  初期化 0\n２重定義されています [初期化]\n", 1},
+  };
+  const std::string head =
+      "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project\n\nLIBRARY NAME "
+      "[x.lib]\n";
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("x.lib", c.library);
+    EXPECT_EQ(crlf(head + c.shown), run_on_terminal(QUOR_PATH, {"x.lib"}, dir.path(), "C.UTF-8"))
+        << c.what;
+  }
+  TempDir dir;
+  dir.write("x.lib", sjis(module));
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(crlf(sjis(head + listed)), run_tool(QUOR_PATH, {"x.lib"}, dir.path()).out);
+  unsetenv("LC_ALL");
 }
 
 }  // namespace

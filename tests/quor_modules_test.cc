@@ -155,6 +155,43 @@ TEST(QuorDelete, NameInNoModuleLeavesTheLibraryAlone) {
   EXPECT_EQ(DEMO_LIB, dir.read("demo.lib"));
 }
 
+// A name typed in UTF-8 finds the module whose library holds it in
+// Shift_JIS, or as typed. With both, the one the command line means is
+// first: the bytes as typed on POSIX, code page 932 on Windows.
+TEST(QuorDelete, JapaneseNameFindsItsModuleInEitherEncoding) {
+  const std::string name = "初期化", kana = "ｼｮｷｶ";
+  auto module = [](const std::string& n) { return "S\nC 0\nD 0\nPC " + n + " 0\nE\n"; };
+  auto deleted = [](const std::string& stored) {
+    return BANNER +
+           crlf(sjis("Delete function\n") + " > CODE  " + stored + " 0\n" + sjis("Delete end\n\n"));
+  };
+  const bool windows = testing_support::foreign_build();
+  struct Case {
+    const char* what;
+    std::string library;
+    std::string typed;
+    std::string out;
+    std::string left;
+  } cases[] = {
+      {"stored in Shift_JIS", module(sjis(name)) + BEEP_MODULE, name, deleted(sjis(name)),
+       crlf(BEEP_MODULE)},
+      {"half-width katakana in Shift_JIS", BEEP_MODULE + module(sjis(kana)), kana,
+       deleted(sjis(kana)), crlf(BEEP_MODULE)},
+      {"stored in UTF-8", module(name) + BEEP_MODULE, name, deleted(name), crlf(BEEP_MODULE)},
+      {"stored both ways", module(name) + module(sjis(name)), name,
+       deleted(windows ? sjis(name) : name), crlf(module(windows ? name : sjis(name)))},
+      {"in no module", BEEP_MODULE, name, console("Not found name [初期化]!!!\n"), BEEP_MODULE},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("x.lib", c.library);
+    RunResult r = quor(dir, {"x.lib", "-" + c.typed});
+    EXPECT_EQ(0, r.status) << c.what;
+    EXPECT_EQ(c.out, r.out) << c.what;
+    EXPECT_EQ(c.left, dir.read("x.lib")) << c.what;
+  }
+}
+
 TEST(QuorDelete, MissingLibraryFails) {
   TempDir dir;
   RunResult r = quor(dir, {"none.lib", "-main"});
