@@ -1,6 +1,8 @@
 // The file system on Windows (see fs.h).
 #include <windows.h>
 
+#include <cstring>
+
 #include "file_io.h"
 #include "fs.h"
 #include "wide_win32.h"
@@ -42,13 +44,35 @@ bool same_file(const std::string& a, const std::string& b) {
   return same;
 }
 
-// A pipe has no file index to compare: only a disk file is found out here.
+// A file's identity: its volume and its 128-bit file id.
+struct file_identity {
+  ULONGLONG volume = 0;
+  FILE_ID_128 id{};
+};
+
+bool identify(file_handle h, file_identity* who) {
+  FILE_ID_INFO info;
+  if (!GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(h), FileIdInfo, &info, sizeof info))
+    return false;
+  who->volume = info.VolumeSerialNumber;
+  who->id = info.FileId;
+  return true;
+}
+
+// Only a disk file is found out here; a pipe has no file to compare. The
+// file id is asked for (FileIdInfo) because Wine answers no other question
+// on a standard handle that it inherited from the host, and it gives that
+// handle no volume: an unknown volume (0) matches any.
 bool standard_output_is(const std::string& path) {
   file_handle out = standard_output();
   if (out == NO_FILE || GetFileType(reinterpret_cast<HANDLE>(out)) != FILE_TYPE_DISK) return false;
   file_handle h = open_for_identity(path);
   if (h == NO_FILE) return false;
-  bool same = same_open_file(out, h);
+  file_identity a, b;
+  bool same = identify(out, &a) && identify(h, &b)
+                  ? std::memcmp(&a.id, &b.id, sizeof a.id) == 0 &&
+                        (a.volume == b.volume || a.volume == 0 || b.volume == 0)
+                  : same_open_file(out, h);
   close_file(h);
   return same;
 }
