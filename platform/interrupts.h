@@ -1,7 +1,8 @@
 // A run that is interrupted while it replaces a file leaves no temporary file
-// behind: on SIGINT, SIGTERM, SIGHUP and SIGQUIT (on Windows the console's
-// Ctrl-C, Ctrl-Break and close) the temporary file is removed, and then the
-// program ends as that interrupt ends a program, so a shell or make sees it.
+// behind: on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (a log whose reader
+// went away; on Windows the console's Ctrl-C, Ctrl-Break and close) the
+// temporary file is removed, and then the program ends as that interrupt
+// ends a program, so a shell or make sees it.
 // One implementation per system: interrupts_posix.cc, interrupts_win32.cc.
 #pragma once
 

@@ -11,7 +11,8 @@
 namespace platform {
 namespace {
 
-constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPIPE too: a log whose reader went away ends the run at its next line.
+constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Set before the handlers are installed and read only by them.
 char temp_to_remove[PATH_MAX + 1];

@@ -142,7 +142,8 @@ TEST(QuorKilled, ACaughtSignalRemovesTheTemporaryFile) {
   for (named_signal sig : {named_signal{"SIGINT", SIGINT},
                            {"SIGTERM", SIGTERM},
                            {"SIGHUP", SIGHUP},
-                           {"SIGQUIT", SIGQUIT}}) {
+                           {"SIGQUIT", SIGQUIT},
+                           {"SIGPIPE", SIGPIPE}}) {
     SCOPED_TRACE(sig.name);
     TempDir dir, logs;
     dir.write("x.lib", library);
@@ -153,9 +154,13 @@ TEST(QuorKilled, ACaughtSignalRemovesTheTemporaryFile) {
     ASSERT_GE(unread, 0);
     pid_t pid = start_tool(QUOR_PATH, {"x.lib", "+big.obj"}, dir.path(), logs.file("pipe"));
     while (!has_temporary_file(dir) && waitpid(pid, nullptr, WNOHANG) == 0) sleep_a_moment();
-    kill(pid, sig.number);
+    if (sig.number == SIGPIPE) {
+      close(unread);  // the log's reader goes away: the next write meets SIGPIPE
+    } else {
+      kill(pid, sig.number);
+    }
     EXPECT_EQ(128 + sig.number, wait_tool(pid));
-    close(unread);
+    if (sig.number != SIGPIPE) close(unread);
     EXPECT_EQ(library, dir.read("x.lib"));
     EXPECT_EQ(names, dir.list());
   }
