@@ -80,6 +80,8 @@ class second_wine_prefix {
       if (from) std::ofstream(dir_.file(file), std::ios::binary) << from.rdbuf();
     }
     server({"-p"});
+    // Its first program starts slowly: started here, not in the race.
+    wait_tool(start(windows_command("quor.exe", path()), {}, path(), "/dev/null"));
   }
   ~second_wine_prefix() { server({"-k"}); }
   const std::string& path() const { return dir_.path(); }
@@ -141,6 +143,7 @@ struct spelling_case {
   std::string library;
   // The two spellings, once the library exists in dir.
   std::function<std::pair<std::string, std::string>(const TempDir&)> spell;
+  bool listings = false;  // a listing through the second spelling starts beside every append
 };
 
 const spelling_case SPELLING_CASES[] = {
@@ -173,11 +176,17 @@ const spelling_case SPELLING_CASES[] = {
      [](const TempDir&) {
        return std::pair<std::string, std::string>{"app.lib", "app.lib"};
      }},
+    {"listings meanwhile", false, false, "app.lib",
+     [](const TempDir&) {
+       return std::pair<std::string, std::string>{"app.lib", "app.lib"};
+     },
+     true},
 };
 
 // Twenty appends started together, every other one through the second
 // spelling: each ends well and its module is in the library. A run that had
-// to wait a second says so first.
+// to wait a second says so first. Listings meanwhile (which take no lock)
+// hinder no change.
 TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
   for (const spelling_case& c : SPELLING_CASES) {
     if (c.windows_only && !foreign_build()) continue;
@@ -190,7 +199,7 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
     std::unique_ptr<second_wine_prefix> other;
     if (c.second_server) other = std::make_unique<second_wine_prefix>();
     std::vector<std::string> want = {"seed"};
-    std::vector<pid_t> runs;
+    std::vector<pid_t> runs, listings;
     for (int i = 0; i < RACERS; ++i) {
       std::string name = racer(i);
       dir.write(name + ".obj", object_defining(name));
@@ -198,7 +207,9 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
       bool odd = i % 2 == 1;
       runs.push_back(start_quor(dir, {odd ? second : first, "+" + name + ".obj"}, name + ".out",
                                 odd && other ? other->path() : ""));
+      if (c.listings) listings.push_back(start_quor(dir, {second}, name + ".list"));
     }
+    for (pid_t pid : listings) EXPECT_EQ(0, wait_tool(pid)) << "a listing";
     for (int i = 0; i < RACERS; ++i) {
       std::string name = racer(i);
       EXPECT_EQ(0, wait_tool(runs[i])) << name;
