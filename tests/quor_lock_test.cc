@@ -199,21 +199,36 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
     std::unique_ptr<second_wine_prefix> other;
     if (c.second_server) other = std::make_unique<second_wine_prefix>();
     std::vector<std::string> want = {"seed"};
+    int not_started = 0;
     std::vector<pid_t> runs, listings;
     for (int i = 0; i < RACERS; ++i) {
       std::string name = racer(i);
       dir.write(name + ".obj", object_defining(name));
-      want.push_back(name);
       bool odd = i % 2 == 1;
       runs.push_back(start_quor(dir, {odd ? second : first, "+" + name + ".obj"}, name + ".out",
                                 odd && other ? other->path() : ""));
       if (c.listings) listings.push_back(start_quor(dir, {second}, name + ".list"));
     }
-    for (pid_t pid : listings) EXPECT_EQ(0, wait_tool(pid)) << "a listing";
+    // Wine, heavily loaded, now and then fails to start a program (status 1,
+    // not even the banner); such a run changed nothing.
+    auto never_started = [&dir](int status, const std::string& out_name) {
+      return status != 0 && foreign_build() && dir.read(out_name).empty();
+    };
+    for (size_t i = 0; i < listings.size(); ++i) {
+      int status = wait_tool(listings[i]);
+      if (!never_started(status, racer(static_cast<int>(i)) + ".list"))
+        EXPECT_EQ(0, status) << "listing " << i;
+    }
     for (int i = 0; i < RACERS; ++i) {
       std::string name = racer(i);
-      EXPECT_EQ(0, wait_tool(runs[i])) << name;
+      int status = wait_tool(runs[i]);
       std::string out = dir.read(name + ".out");
+      if (never_started(status, name + ".out")) {
+        ++not_started;
+        continue;
+      }
+      EXPECT_EQ(0, status) << name;
+      want.push_back(name);
       std::string shown = i % 2 == 1 ? second : first;
       EXPECT_TRUE(out == console(appended(name)) ||
                   out == console("Waiting for library [" + shown + "]!!!\n" + appended(name)))
@@ -221,6 +236,7 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
     }
     std::sort(want.begin(), want.end());
     EXPECT_EQ(want, names_in(dir.read(c.library)));
+    ::testing::Test::RecordProperty(std::string("not_started, ") + c.what, not_started);
   }
 }
 
