@@ -216,8 +216,9 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
     };
     for (size_t i = 0; i < listings.size(); ++i) {
       int status = wait_tool(listings[i]);
-      if (!never_started(status, racer(static_cast<int>(i)) + ".list"))
+      if (!never_started(status, racer(static_cast<int>(i)) + ".list")) {
         EXPECT_EQ(0, status) << "listing " << i;
+      }
     }
     for (int i = 0; i < RACERS; ++i) {
       std::string name = racer(i);
