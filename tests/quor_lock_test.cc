@@ -4,6 +4,7 @@
 // seconds on Windows, then left as it was; a listing reads it all the same.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -252,26 +253,34 @@ TEST(QuorOneLock, LockFileBesideTheLibraryStays) {
   EXPECT_EQ((std::vector<std::string>{"My Lib.lib", "sub", "x.obj"}), dir.list());
 }
 
-// Another program holds the library open with read and write sharing, as an
-// editor or a virus scanner does: on POSIX systems nothing hinders the
-// replacement; on Windows quor waits for it to close the file for a few
-// seconds, then leaves the library as it was. A listing reads it at any time.
+// Waits (up to half a minute) until the file holds the text.
+void wait_for_text(const std::string& path_in_dir, const TempDir& dir, const std::string& text) {
+  for (int i = 0; i < 3000 && dir.read(path_in_dir).find(text) == std::string::npos; ++i) {
+    timespec t = {0, 10'000'000};
+    nanosleep(&t, nullptr);
+  }
+}
+
+// Another program holds a file of dir: open with read and write sharing (an
+// editor, a virus scanner), or locked as a run of quor locks its lock file.
 class holder {
  public:
+  enum class how { OPEN, LOCK };
   // release_ms: how long the file is held (0: until the holder is destroyed).
-  holder(const TempDir& dir, const std::string& name, int release_ms) {
+  holder(const TempDir& dir, const std::string& name, int release_ms, how kind = how::OPEN) {
     if (!foreign_build()) {
-      fd_ = open(dir.file(name).c_str(), O_RDWR);
+      fd_ = open(dir.file(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
       EXPECT_GE(fd_, 0);
+      if (kind == how::LOCK) {
+        EXPECT_EQ(0, flock(fd_, LOCK_EX));
+      }
       return;
     }
-    std::vector<std::string> args = {"hold", wine_path(dir.file(name))};
+    std::vector<std::string> args = {kind == how::LOCK ? "lock" : "hold",
+                                     wine_path(dir.file(name))};
     if (release_ms > 0) args.push_back(std::to_string(release_ms));
     pid_ = start(windows_command("file_holder.exe", ""), args, work_.path(), work_.file("out"));
-    for (int i = 0; i < 3000 && work_.read("out").find("held") == std::string::npos; ++i) {
-      timespec t = {0, 10'000'000};
-      nanosleep(&t, nullptr);
-    }
+    wait_for_text("out", work_, "held");
     EXPECT_EQ("held\r\n", work_.read("out").substr(0, 6));
   }
   ~holder() {
@@ -288,6 +297,26 @@ class holder {
   TempDir work_;
 };
 
+// A run that finds the library locked by another says so after a second,
+// waits, and makes its change once the lock is let go.
+TEST(QuorOneLock, ARunThatWaitsSaysSo) {
+  TempDir dir;
+  dir.write("new.obj", object_defining("new"));
+  pid_t run;
+  {
+    holder other_run(dir, ".x.lib.quor-lock", 0, holder::how::LOCK);
+    run = start_quor(dir, {"x.lib", "+new.obj"}, "out");
+    wait_for_text("out", dir, "Waiting");
+  }
+  EXPECT_EQ(0, wait_tool(run));
+  EXPECT_EQ(console("Waiting for library [x.lib]!!!\n" + appended("new")), dir.read("out"));
+  EXPECT_EQ((std::vector<std::string>{"new"}), names_in(dir.read("x.lib")));
+}
+
+// On POSIX systems nothing hinders the replacement of a library that another
+// program holds open; on Windows quor waits for it to close the file for a
+// few seconds, then leaves the library as it was. A listing reads it at any
+// time.
 TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
   const std::string LISTING_OPTION = "";  // no option: the listing
   struct held_case {

@@ -3,6 +3,8 @@
 //                             or replace it), prints "held", and keeps it open
 //                             until a file named "release" appears in the
 //                             current folder or MS milliseconds (60000) pass.
+// file_holder lock PATH [MS]  the same, but takes quor's change lock instead:
+//                             PATH is the lock file, its first byte locked.
 // file_holder short PATH      prints the short (8.3) path of PATH.
 // Exit status 0, or 1 when the file does not open.
 #include <windows.h>
@@ -15,9 +17,18 @@ namespace {
 
 constexpr DWORD POLL_MS = 10;
 
-int hold(const wchar_t* path, DWORD limit_ms) {
-  HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+int hold(const wchar_t* path, DWORD limit_ms, bool lock) {
+  HANDLE h =
+      CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
+                  lock ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                       : FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, lock ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  OVERLAPPED first_byte{};
+  if (h != INVALID_HANDLE_VALUE && lock &&
+      !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &first_byte)) {
+    CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+  }
   if (h == INVALID_HANDLE_VALUE) {
     std::printf("not held %lu\n", GetLastError());
     return 1;
@@ -50,8 +61,8 @@ int main() {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 3) return 2;
   std::wstring command = argv[1];
-  if (command == L"hold")
-    return hold(argv[2], argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 60000);
+  DWORD limit_ms = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 60000;
+  if (command == L"hold" || command == L"lock") return hold(argv[2], limit_ms, command == L"lock");
   if (command == L"short") return print_short_name(argv[2]);
   return 2;
 }
