@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -279,9 +280,22 @@ class holder {
     std::vector<std::string> args = {kind == how::LOCK ? "lock" : "hold",
                                      wine_path(dir.file(name))};
     if (release_ms > 0) args.push_back(std::to_string(release_ms));
-    pid_ = start(windows_command("file_holder.exe", ""), args, work_.path(), work_.file("out"));
-    wait_for_text("out", work_, "held");
-    EXPECT_EQ("held\r\n", work_.read("out").substr(0, 6));
+    // Wine, heavily loaded, now and then fails to start a program: the
+    // holder is started again when it ended without a word.
+    for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt) {
+      pid_ = start(windows_command("file_holder.exe", ""), args, work_.path(), work_.file("out"));
+      for (int i = 0; i < 3000 && work_.read("out").empty(); ++i) {
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          pid_ = -1;
+          break;
+        }
+        timespec t = {0, 10'000'000};
+        nanosleep(&t, nullptr);
+      }
+    }
+    wait_for_text("out", work_, "\n");
+    EXPECT_EQ("held\r\n", work_.read("out"));
   }
   ~holder() {
     if (fd_ >= 0) close(fd_);
