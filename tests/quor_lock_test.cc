@@ -284,7 +284,8 @@ class holder {
     // holder is started again when it ended without a word.
     for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt) {
       pid_ = start(windows_command("file_holder.exe", ""), args, work_.path(), work_.file("out"));
-      for (int i = 0; i < 3000 && work_.read("out").empty(); ++i) {
+      auto silent = [this] { return work_.read("out").find('\n') == std::string::npos; };
+      for (int i = 0; i < 3000 && silent(); ++i) {
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
           pid_ = -1;
@@ -294,7 +295,6 @@ class holder {
         nanosleep(&t, nullptr);
       }
     }
-    wait_for_text("out", work_, "\n");
     EXPECT_EQ("held\r\n", work_.read("out"));
   }
   ~holder() {
