@@ -22,11 +22,17 @@ int library_writer::commit(const std::function<void()>& announce, earlier_output
     announce();
     platform::console_flush();
   };
-  if (!file_.commit(in_place)) {
-    platform::say("File write error [%s]!!!\n", platform::shown_name(library_path_).c_str());
-    return -1;
+  switch (file_.commit(in_place)) {
+    case platform::replace_file::outcome::IN_PLACE:
+      return 0;
+    case platform::replace_file::outcome::TARGET_BUSY:  // another program keeps it open
+      platform::say("File open error [%s]!!!\n", platform::shown_name(library_path_).c_str());
+      return -1;
+    case platform::replace_file::outcome::NOT_WRITTEN:
+      break;
   }
-  return 0;
+  platform::say("File write error [%s]!!!\n", platform::shown_name(library_path_).c_str());
+  return -1;
 }
 
 }  // namespace libmgr

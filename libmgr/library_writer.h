@@ -32,8 +32,9 @@ class library_writer {
   // Puts the new library in place and then runs announce (which prints the
   // end message), standard output flushed after it: a log shows the end of
   // every change that is in the library, and only those, even when the run
-  // is ended by a signal right after. 0, or -1 after
-  // "File write error [library_path]!!!" with the library untouched.
+  // is ended by a signal right after. 0, or -1 with the library untouched
+  // after "File write error [library_path]!!!", or "File open error
+  // [library_path]!!!" when another program kept the library open (Windows).
   int commit(const std::function<void()>& announce,
              earlier_output earlier = earlier_output::FLUSH_FIRST);
 

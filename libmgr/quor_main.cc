@@ -55,7 +55,10 @@ int run_update(key_table& names, const std::string& library_path, const std::str
 // together (make -j) take turns and none loses another's change.
 int run_options(key_table& names, const std::string& library_path, int count, char** options) {
   platform::change_lock lock;
-  lock.acquire(library_path);
+  lock.acquire(library_path, [&library_path] {
+    platform::say("Waiting for library [%s]!!!\n", platform::shown_name(library_path).c_str());
+    platform::console_flush();  // a run that waits long shows why at once
+  });
   if (load_library(names, library_path) != 0) return 1;
   for (int i = 0; i < count; ++i) {
     std::string_view option = options[i];

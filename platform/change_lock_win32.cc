@@ -1,7 +1,7 @@
-// Changes to one file wait for each other, on Windows (see change_lock.h).
-// The lock is a named mutex whose name is made from the file's full path in
-// lower case: Windows releases a mutex whose owner has ended (the next owner
-// sees it abandoned and takes it).
+// Changes to one file wait for each other, on Windows (see change_lock.h):
+// LockFileEx on the lock file, which a file server honours for every machine
+// that shares the folder, where a named mutex reached this machine only and
+// differed with each spelling of the path.
 #include <windows.h>
 
 #include "change_lock.h"
@@ -10,49 +10,90 @@
 namespace platform {
 namespace {
 
-std::wstring full_path(const std::string& path) {
-  std::wstring wide = widen(path);
-  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return wide;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-  full.resize(n);
-  CharLowerBuffW(full.data(), static_cast<DWORD>(full.size()));
-  return full;
+// The path of the file that path leads to, links followed and every name
+// long and as the folder spells it; empty when it does not open.
+std::wstring final_path(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::wstring buf(MAX_PATH, L'\0');
+  DWORD n =
+      GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  if (n >= buf.size()) {
+    buf.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= buf.size()) return {};
+  buf.resize(n);
+  return buf;
 }
 
-// FNV-1a over the path: a mutex name has a length limit that paths do not.
-std::wstring mutex_name(const std::wstring& path) {
-  unsigned long long h = 1469598103934665603ull;
-  for (wchar_t c : path) {
-    h ^= static_cast<unsigned long long>(c);
-    h *= 1099511628211ull;
-  }
-  static constexpr wchar_t DIGITS[] = L"0123456789abcdef";
-  std::wstring name = L"Local\\quor-change-";
-  for (int i = 0; i < 16; ++i, h >>= 4) name.push_back(DIGITS[h & 15]);
-  return name;
+// The full path of what was typed, short names made long where the file
+// exists (a file server that gives no final path, a file not made yet).
+std::wstring full_path(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  std::wstring long_name(full.size() + MAX_PATH, L'\0');
+  n = GetLongPathNameW(full.c_str(), long_name.data(), static_cast<DWORD>(long_name.size()));
+  if (n == 0 || n >= long_name.size()) return full;
+  long_name.resize(n);
+  return long_name;
 }
 
 }  // namespace
 
-change_lock::~change_lock() {
-  if (handle_ == -1) return;
-  HANDLE m = reinterpret_cast<HANDLE>(handle_);
-  ReleaseMutex(m);
-  CloseHandle(m);
+// Names in a folder differ in more than case on Windows, so the lock file of
+// `App.lib` is that of `APP.LIB` too. None for a folder or a device.
+std::string change_lock::lock_file_for(const std::string& path) {
+  std::wstring typed = widen(path);
+  DWORD attributes = GetFileAttributesW(typed.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+    return {};
+  std::wstring file = final_path(typed);
+  if (file.empty()) file = full_path(typed);
+  size_t slash = file.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return {};
+  return narrow(file.substr(0, slash + 1) + L"." + file.substr(slash + 1) + L".quor-lock");
 }
 
-bool change_lock::acquire(const std::string& path) {
-  HANDLE m = CreateMutexW(nullptr, FALSE, mutex_name(full_path(path)).c_str());
-  if (m == nullptr) return false;
-  DWORD got = WaitForSingleObject(m, INFINITE);
-  if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
-    CloseHandle(m);
-    return false;
+intptr_t change_lock::open_lock_file(const std::string& lock_path) {
+  std::wstring wide = widen(lock_path);
+  constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // Hidden: a leading dot hides nothing on Windows.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE)  // a lock file this user may only read locks all the same
+    h = CreateFileW(wide.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return -1;
   }
-  handle_ = reinterpret_cast<intptr_t>(m);
-  return true;
+  return reinterpret_cast<intptr_t>(h);
+}
+
+// The first byte is the lock; a lock may lie past the end of the (empty) file.
+change_lock::attempt change_lock::try_lock(intptr_t handle) {
+  OVERLAPPED at{};
+  if (LockFileEx(reinterpret_cast<HANDLE>(handle),
+                 LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+    return attempt::LOCKED;
+  DWORD error = GetLastError();
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? attempt::BUSY
+                                                                    : attempt::FAILED;
+}
+
+void change_lock::release(intptr_t handle) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle);
+  OVERLAPPED at{};
+  UnlockFileEx(h, 0, 1, 0, &at);  // unlocked now: closing alone may unlock later
+  CloseHandle(h);
 }
 
 }  // namespace platform

@@ -31,7 +31,10 @@ std::string folder_of(const std::string& path);
 bool remove_file(const std::string& path);
 
 // Puts the file from in place of the file to in one step, replacing it.
-bool move_over(const std::string& from, const std::string& to);
+// TARGET_BUSY when another program holds the file to open so that it cannot
+// be replaced now (Windows; a POSIX system replaces an open file).
+enum class move_result { MOVED, TARGET_BUSY, FAILED };
+move_result move_over(const std::string& from, const std::string& to);
 
 // Makes a move into the folder that holds path last through a crash, where
 // the move itself does not (POSIX: fsync of the folder).

@@ -41,8 +41,8 @@ std::string folder_of(const std::string& path) {
 
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool move_over(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+move_result move_over(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? move_result::MOVED : move_result::FAILED;
 }
 
 // A folder that refuses fsync changes nothing about the file's contents.

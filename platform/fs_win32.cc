@@ -86,9 +86,17 @@ std::string folder_of(const std::string& path) {
 
 bool remove_file(const std::string& path) { return DeleteFileW(widen(path).c_str()) != 0; }
 
-bool move_over(const std::string& from, const std::string& to) {
-  return MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+// A file that another program has open without delete sharing (an editor, an
+// indexer, a virus scanner) refuses to be replaced until it is closed.
+move_result move_over(const std::string& from, const std::string& to) {
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return move_result::MOVED;
+  DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                 error == ERROR_LOCK_VIOLATION
+             ? move_result::TARGET_BUSY
+             : move_result::FAILED;
 }
 
 // MOVEFILE_WRITE_THROUGH has made the move durable already.

@@ -9,10 +9,12 @@
 // implementation per system: replace_file_posix.cc and replace_file_win32.cc.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "file_io.h"
+#include "fs.h"
 #include "out_file.h"
 
 namespace platform {
@@ -32,16 +34,27 @@ class replace_file {
   // Where the new bytes go. Write errors are remembered.
   out_file& out() { return out_; }
 
-  // Puts the new file in place. False, with the old file untouched and the
-  // temporary file gone, when anything could not be written. in_place, when
-  // given, runs as soon as the new file is in place and before an interrupt
-  // can end the run, so that what it prints goes together with the change.
-  bool commit(const std::function<void()>& in_place = {});
+  // Puts the new file in place. in_place, when given, runs as soon as the new
+  // file is in place and before an interrupt can end the run, so that what it
+  // prints goes together with the change. A file that another program holds
+  // open (Windows) is tried again for a few seconds, the way build tools wait
+  // out a virus scanner. Unless IN_PLACE, the old file is untouched and the
+  // temporary file gone: NOT_WRITTEN when anything could not be written,
+  // TARGET_BUSY when the old file stayed held.
+  enum class outcome { IN_PLACE, NOT_WRITTEN, TARGET_BUSY };
+  outcome commit(const std::function<void()>& in_place = {});
 
   // Removes the temporary file; the old file stays as it was.
   void discard();
 
+  // How long a file held by another program is waited for, and how often it
+  // is tried meanwhile.
+  static constexpr std::chrono::milliseconds BUSY_PATIENCE{4000};
+  static constexpr std::chrono::milliseconds BUSY_PAUSE{50};
+
  private:
+  move_result put_in_place(const std::function<void()>& in_place);
+
   std::string target_path_;  // the file that is replaced
   std::string temp_path_;
   file_handle handle_ = NO_FILE;

@@ -55,7 +55,9 @@ TEST(QuorByteOrderMark, IsNoPartOfTheText) {
       EXPECT_EQ(want.status, got.status);
       EXPECT_EQ(want.out, got.out);
       EXPECT_EQ(want.err, got.err);
-      if (want.status == 0 && c.args.size() > 1) EXPECT_EQ(plain.read("x.lib"), dir.read("x.lib"));
+      if (want.status == 0 && c.args.size() > 1) {
+        EXPECT_EQ(plain.read("x.lib"), dir.read("x.lib"));
+      }
     }
   }
 }

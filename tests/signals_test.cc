@@ -150,7 +150,7 @@ TEST(QuorKilled, ACaughtSignalRemovesTheTemporaryFile) {
     dir.write("big.obj", object);
     const std::vector<std::string> names = dir.list();
     ASSERT_EQ(0, mkfifo(logs.file("pipe").c_str(), 0644));
-    int unread = open(logs.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    int unread = open(logs.file("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(unread, 0);
     pid_t pid = start_tool(QUOR_PATH, {"x.lib", "+big.obj"}, dir.path(), logs.file("pipe"));
     while (!has_temporary_file(dir) && waitpid(pid, nullptr, WNOHANG) == 0) sleep_a_moment();

@@ -56,6 +56,8 @@ std::vector<std::string> command_for(const std::string& program) {
 
 }  // namespace
 
+bool is_lock_file(const std::string& name) { return name.ends_with(".quor-lock"); }
+
 bool foreign_build() { return !env_or_empty("TESSVAR_LAUNCHER").empty(); }
 
 void exec_tool(const std::string& program, const std::vector<std::string>& args) {
@@ -176,7 +178,7 @@ std::vector<std::string> TempDir::list() const {
   if (DIR* d = opendir(path_.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
+      if (n != "." && n != ".." && !is_lock_file(n)) names.push_back(n);
     }
     closedir(d);
   }

@@ -56,6 +56,9 @@ bool foreign_build();
     if (::testing_support::foreign_build()) GTEST_SKIP() << "not on this build: " << (reason); \
   } while (0)
 
+// True for the name of the lock file quor keeps beside a library it changed.
+bool is_lock_file(const std::string& name);
+
 // A fresh folder removed with everything in it at the end of the test.
 class TempDir {
  public:
@@ -69,7 +72,9 @@ class TempDir {
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;  // the file's bytes
   bool exists(const std::string& name) const;
-  std::vector<std::string> list() const;  // names in the folder, sorted
+  // Names in the folder, sorted; a library's lock file (.NAME.quor-lock),
+  // which quor leaves beside it on purpose, is left out.
+  std::vector<std::string> list() const;
 
  private:
   std::string path_;
