@@ -2,7 +2,7 @@
 # The documentation in both languages: the four manual pages render without a
 # single message from mandoc -Tlint or groff -ww (the Japanese ones also with
 # the Japanese macros that man loads for share/man/ja), they render to HTML
-# for the Windows zip, and the examples of the Japanese README and manual
+# for the Windows zip, and the examples of both READMEs and all four manual
 # pages print what the pages show. The message tables themselves are checked
 # by `make test` (messages_test).
 set -euo pipefail
@@ -54,7 +54,9 @@ echo "HTML: $(cd "$html" && echo *)"
 
 [ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
-bash docs/check-examples.sh "$BUILD" README.ja.md docs/ja/morbel.1 docs/ja/quor.1 || failed=1
+# Every example of every page, in both languages.
+bash docs/check-examples.sh "$BUILD" README.md README.ja.md docs/morbel.1 docs/quor.1 \
+  docs/ja/morbel.1 docs/ja/quor.1 || failed=1
 
 [ "$failed" -eq 0 ]
 echo "docs stage passed"
