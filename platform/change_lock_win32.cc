@@ -10,25 +10,6 @@
 namespace platform {
 namespace {
 
-// The path of the file that path leads to, links followed and every name
-// long and as the folder spells it; empty when it does not open.
-std::wstring final_path(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::wstring buf(MAX_PATH, L'\0');
-  DWORD n =
-      GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
-  if (n >= buf.size()) {
-    buf.resize(n + 1);
-    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
-  }
-  CloseHandle(h);
-  if (n == 0 || n >= buf.size()) return {};
-  buf.resize(n);
-  return buf;
-}
-
 // The full path of what was typed, short names made long where the file
 // exists (a file server that gives no final path, a file not made yet).
 std::wstring full_path(const std::wstring& path) {

@@ -25,21 +25,8 @@ bool writable(const std::wstring& path) {
 // The file a path leads to, links followed (the path itself when it leads
 // to nothing yet).
 std::string final_path(const std::string& path) {
-  HANDLE h =
-      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return path;
-  std::wstring buf(1024, L'\0');
-  DWORD n =
-      GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
-  if (n >= buf.size()) {
-    buf.resize(n + 1);
-    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
-  }
-  CloseHandle(h);
-  if (n == 0 || n >= buf.size()) return path;
-  buf.resize(n);
-  return narrow(buf);
+  std::wstring file = platform::final_path(widen(path));
+  return file.empty() ? path : narrow(file);
 }
 
 std::string hex_of(unsigned long long v) {

@@ -15,4 +15,9 @@ std::wstring widen(std::string_view text, unsigned code_page = CODE_PAGE_UTF8);
 // A character the code page lacks becomes the code page's default ('?').
 std::string narrow(std::wstring_view wide, unsigned code_page = CODE_PAGE_UTF8);
 
+// The file a path leads to, as the system names it (links followed, the
+// long name of an 8.3 spelling, the case it is stored in); empty when the
+// path leads to nothing.
+std::wstring final_path(const std::wstring& path);
+
 }  // namespace platform

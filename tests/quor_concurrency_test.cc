@@ -35,18 +35,6 @@ std::string object_defining(const std::string& name, int version = 0) {
          "\n:00000001FF\n";
 }
 
-// Every name that a library's function lines define, in order.
-std::vector<std::string> names_in(const std::string& library) {
-  std::vector<std::string> names;
-  size_t at = 0;
-  while ((at = library.find("PC ", at)) != std::string::npos) {
-    size_t end = library.find(' ', at + 3);
-    names.push_back(library.substr(at + 3, end - at - 3));
-    at = end;
-  }
-  return names;
-}
-
 TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
   TempDir dir;
   std::vector<std::string> want;

@@ -117,14 +117,8 @@ std::string appended(const std::string& name) {
 }
 
 // Every name that a library's function lines define, sorted.
-std::vector<std::string> names_in(const std::string& library) {
-  std::vector<std::string> names;
-  size_t at = 0;
-  while ((at = library.find("PC ", at)) != std::string::npos) {
-    size_t end = library.find(' ', at + 3);
-    names.push_back(library.substr(at + 3, end - at - 3));
-    at = end;
-  }
+std::vector<std::string> sorted_names_in(const std::string& library) {
+  std::vector<std::string> names = names_in(library);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -238,7 +232,7 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
           << name << ": " << out;
     }
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(want, names_in(dir.read(c.library)));
+    EXPECT_EQ(want, sorted_names_in(dir.read(c.library)));
     ::testing::Test::RecordProperty(std::string("not_started, ") + c.what, not_started);
   }
 }
@@ -324,7 +318,7 @@ TEST(QuorOneLock, ARunThatWaitsSaysSo) {
   }
   EXPECT_EQ(0, wait_tool(run));
   EXPECT_EQ(console("Waiting for library [x.lib]!!!\n" + appended("new")), dir.read("out"));
-  EXPECT_EQ((std::vector<std::string>{"new"}), names_in(dir.read("x.lib")));
+  EXPECT_EQ((std::vector<std::string>{"new"}), sorted_names_in(dir.read("x.lib")));
 }
 
 // On POSIX systems nothing hinders the replacement of a library that another
@@ -371,7 +365,7 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
     } else {
       EXPECT_EQ(0, r.status);
       EXPECT_EQ(console(appended("new")), r.out);
-      EXPECT_EQ((std::vector<std::string>{"new", "seed"}), names_in(dir.read("x.lib")));
+      EXPECT_EQ((std::vector<std::string>{"new", "seed"}), sorted_names_in(dir.read("x.lib")));
     }
     EXPECT_EQ(names, dir.list());  // no temporary file
   }

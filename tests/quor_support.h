@@ -27,4 +27,16 @@ inline RunResult quor(const TempDir& dir, const std::vector<std::string>& args,
   return run_tool(QUOR_PATH, args, dir.path(), fsize_limit);
 }
 
+// Every name that a library's function lines define, in file order.
+inline std::vector<std::string> names_in(const std::string& library) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while ((at = library.find("PC ", at)) != std::string::npos) {
+    size_t end = library.find(' ', at + 3);
+    names.push_back(library.substr(at + 3, end - at - 3));
+    at = end;
+  }
+  return names;
+}
+
 }  // namespace quor_test
