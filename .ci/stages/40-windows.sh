@@ -43,6 +43,35 @@ if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   done
 fi
 
+# The programs as released: stripped, with a manifest (long paths) and
+# version information, marked for Windows Vista (6.0), the oldest that has
+# every function they import.
+if command -v x86_64-w64-mingw32-objdump >/dev/null; then
+  fail() { echo "$exe: $1" >&2; exit 1; }
+  version=$(sed -n 's/^project(tessvar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  for exe in "$WINDOWS_BUILD"/morbel.exe "$WINDOWS_BUILD"/quor.exe; do
+    sections=$(x86_64-w64-mingw32-objdump -h "$exe")
+    headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+    narrow=$(strings "$exe")
+    wide=$(strings -e l "$exe")
+    ! grep -q ' \.debug_' <<<"$sections" || fail "carries debug sections (not stripped)"
+    grep -q ' \.rsrc ' <<<"$sections" || fail "has no resource section"
+    grep -q '<longPathAware[^>]*>true</longPathAware>' <<<"$narrow" || fail "manifest lacks longPathAware"
+    grep -q 'level="asInvoker"' <<<"$narrow" || fail "manifest lacks asInvoker"
+    ! grep -q activeCodePage <<<"$narrow" || fail "manifest sets activeCodePage"
+    grep -qx 'Tessvar' <<<"$wide" || fail "version information lacks ProductName Tessvar"
+    grep -qx "$(basename "$exe")" <<<"$wide" || fail "version information lacks OriginalFilename"
+    grep -qxF "$version.0.0" <<<"$wide" || fail "version information lacks $version.0.0"
+    for v in MajorSubsystemVersion MajorOSystemVersion; do
+      grep -Pq "^$v\t6$" <<<"$headers" || fail "$v is not 6"
+    done
+    for v in MinorSubsystemVersion MinorOSystemVersion; do
+      grep -Pq "^$v\t0$" <<<"$headers" || fail "$v is not 0"
+    done
+    echo "$exe: stripped, manifest, version information, Windows 6.0"
+  done
+fi
+
 # The Linux test programs drive the Windows tools.
 [ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
