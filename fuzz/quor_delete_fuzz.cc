@@ -37,10 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (after == before) return 0;
 
   std::vector<std::string> old_lines = text_lines(before);
-  // The lines as written: a line that is a byte-order mark and no more may
-  // have become the first.
-  std::vector<std::string> new_lines = text_lines(after, false);
-  check(written_back(new_lines) == after, "delete wrote a line without CR LF inside the library");
+  // Every line as written ends in CR LF (a first line may carry a mark of
+  // its own behind the one the next reader skips); as read, the lines are
+  // the old ones less one block.
+  check(written_back(text_lines(after, false)) == after,
+        "delete wrote a line without CR LF inside the library");
+  std::vector<std::string> new_lines = text_lines(after);
   size_t head = 0;
   while (head < new_lines.size() && head < old_lines.size() && new_lines[head] == old_lines[head])
     ++head;

@@ -115,10 +115,17 @@ void write_module(platform::in_file& object, const module_extent& extent,
 // gets one, or the module start line would join it.
 void copy_library_text(platform::in_file& library, platform::out_file& out) {
   char last = '\n';  // last byte that is not a CR; an empty library needs no line end
+  bool first = true;
   for (;;) {
     std::string_view block = library.read_raw();
     size_t n = block.size();
     if (n == 0) break;
+    // The mark of the old library was skipped; a first line that begins
+    // with a mark of its own keeps it only behind one more.
+    if (first && platform::in_file::starts_with_byte_order_mark(block))
+      out.put_raw(platform::in_file::BYTE_ORDER_MARK.data(),
+                  platform::in_file::BYTE_ORDER_MARK.size());
+    first = false;
     const void* eot = std::memchr(block.data(), END_OF_TEXT, n);
     size_t keep = eot ? static_cast<size_t>(static_cast<const char*>(eot) - block.data()) : n;
     out.put_raw(block.data(), keep);

@@ -82,7 +82,14 @@ bool show_module(platform::in_file& library, long start) {
 bool copy_without_module(platform::in_file& library, long start, platform::out_file& out,
                          bool end_last_line) {
   bool line_open = false;  // the last line copied has no line end
-  auto copy = [&out, &line_open](std::string_view line) {
+  bool first = true;
+  auto copy = [&out, &line_open, &first](std::string_view line) {
+    // The library was read with its mark skipped: a first line that begins
+    // with a mark of its own keeps it only behind one more.
+    if (first && platform::in_file::starts_with_byte_order_mark(line))
+      out.put_raw(platform::in_file::BYTE_ORDER_MARK.data(),
+                  platform::in_file::BYTE_ORDER_MARK.size());
+    first = false;
     out.put_text(line);
     line_open = line.back() != '\n';
   };

@@ -8,7 +8,6 @@ namespace {
 constexpr size_t BLOCK = 256 * 1024;
 constexpr size_t PAD = 16;  // the line scan reads whole 16-byte groups
 constexpr char END_OF_TEXT = 0x1A;
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 

@@ -112,6 +112,13 @@ class in_file {
   // no part of the first line. Call it right after opening; rewind() then
   // comes back to the byte after it. Binary input never calls it.
   void skip_byte_order_mark();
+  // The mark's bytes. A file written from text read this way starts with
+  // them only when its first line does: the next reader skips one mark, so
+  // such a file gets one more (see starts_with_byte_order_mark).
+  static constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  static bool starts_with_byte_order_mark(std::string_view text) {
+    return text.starts_with(BYTE_ORDER_MARK);
+  }
 
   // Raw byte offset of the next byte a read would consume.
   int64_t tell() const { return file_offset_ + static_cast<int64_t>(pos_); }

@@ -62,6 +62,33 @@ TEST(QuorByteOrderMark, IsNoPartOfTheText) {
   }
 }
 
+// A first line that begins with a mark of its own (behind the one skipped)
+// is written back behind one more, so that the library reads as it did: no
+// line becomes a function line by a change elsewhere.
+TEST(QuorByteOrderMark, AMarkInTheTextStaysText) {
+  const std::string first = BOM + BOM + "PC f 1\r\n";
+  const std::string rest = crlf("S\nC 0\nD 0\nPC g 0\nE\n");
+  const struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string after;
+  } cases[] = {
+      {"append", {"x.lib", "+new.obj"}, first + rest + crlf("S\nC 0\nD 0\nPC fresh 0\nE\n")},
+      {"delete", {"x.lib", "-g"}, first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("x.lib", first + rest);
+    dir.write("new.obj", "PC fresh 0\n:00000001FF\n");
+    EXPECT_EQ(0, quor(dir, c.args).status);
+    EXPECT_EQ(c.after, dir.read("x.lib"));
+    RunResult listed = quor(dir, {"x.lib"});
+    EXPECT_EQ(0, listed.status);
+    EXPECT_EQ(std::string::npos, listed.out.find(" f 1")) << "f became a function line";
+  }
+}
+
 // An update is one change: the object's names are checked against the
 // library less the old module, and a refused append leaves the library
 // byte for byte as it was, with the console lines of the delete and the
