@@ -48,20 +48,15 @@ int take_function(key_table& names, module_extent& extent, std::string_view line
   return 0;
 }
 
-int read_error(const std::string& path) {
-  platform::say("File open error [%s]!!!\n", platform::shown_name(path).c_str());
-  return -1;
-}
-
 // The old library into the new one. 0, or -1 after the message.
 int copy_library(const std::string& library_path, platform::out_file& out) {
   if (!platform::path_leads_somewhere(library_path))
     return 0;  // no library yet: the append creates it
   platform::in_file in;
-  if (!in.open(library_path)) return read_error(library_path);
+  if (!in.open(library_path)) return file_open_error(library_path);
   in.skip_byte_order_mark();  // the new library starts with its first line
   copy_library_text(in, out);
-  if (in.failed()) return read_error(library_path);
+  if (in.failed()) return file_open_error(library_path);
   return 0;
 }
 
@@ -120,11 +115,7 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
     std::string_view block = library.read_raw();
     size_t n = block.size();
     if (n == 0) break;
-    // The mark of the old library was skipped; a first line that begins
-    // with a mark of its own keeps it only behind one more.
-    if (first && platform::in_file::starts_with_byte_order_mark(block))
-      out.put_raw(platform::in_file::BYTE_ORDER_MARK.data(),
-                  platform::in_file::BYTE_ORDER_MARK.size());
+    if (first) keep_own_mark(block, out);
     first = false;
     const void* eot = std::memchr(block.data(), END_OF_TEXT, n);
     size_t keep = eot ? static_cast<size_t>(static_cast<const char*>(eot) - block.data()) : n;
@@ -145,16 +136,16 @@ int append_object(key_table& names, platform::in_file& object, const std::string
                   library_writer::earlier_output earlier) {
   object_summary summary;
   if (gather_object(names, object, &summary) != 0) return -1;
-  if (object.failed()) return read_error(object_path);
+  if (object.failed()) return file_open_error(object_path);
   if (summary.function_count == 0) platform::say("library information not found!!!\n");
 
   platform::say("Append function\n");
   library_writer writer;
   if (writer.begin(library_path) != 0) return -1;
   if (copy_old(writer.out()) != 0) return -1;
-  if (!object.rewind()) return read_error(object_path);
+  if (!object.rewind()) return file_open_error(object_path);
   write_module(object, summary.extent, writer.out());
-  if (object.failed()) return read_error(object_path);
+  if (object.failed()) return file_open_error(object_path);
   if (writer.commit([] { platform::say("Append end\n\n"); }, earlier) != 0) return -1;
   return 0;
 }

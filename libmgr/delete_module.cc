@@ -8,6 +8,7 @@
 
 #include "library_writer.h"
 #include "line_kinds.h"
+#include "object_file.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
 
@@ -44,11 +45,6 @@ bool walk_library(platform::in_file& library, long start, in_module_fn in_module
 
 void leave_out(std::string_view) {}
 
-int read_error(const std::string& library_path) {
-  platform::say("File open error [%s]!!!\n", platform::shown_name(library_path).c_str());
-  return -1;
-}
-
 }  // namespace
 
 std::string first_function_name(platform::in_file& object) {
@@ -84,11 +80,7 @@ bool copy_without_module(platform::in_file& library, long start, platform::out_f
   bool line_open = false;  // the last line copied has no line end
   bool first = true;
   auto copy = [&out, &line_open, &first](std::string_view line) {
-    // The library was read with its mark skipped: a first line that begins
-    // with a mark of its own keeps it only behind one more.
-    if (first && platform::in_file::starts_with_byte_order_mark(line))
-      out.put_raw(platform::in_file::BYTE_ORDER_MARK.data(),
-                  platform::in_file::BYTE_ORDER_MARK.size());
+    if (first) keep_own_mark(line, out);
     first = false;
     out.put_text(line);
     line_open = line.back() != '\n';
@@ -124,7 +116,7 @@ long find_any_module(platform::in_file& library, const std::vector<std::string>&
 int delete_any_module(const std::string& library_path, const std::vector<std::string>& forms,
                       const std::string& shown) {
   platform::in_file library;
-  if (!library.open(library_path)) return read_error(library_path);
+  if (!library.open(library_path)) return file_open_error(library_path);
   library.skip_byte_order_mark();
   long start = find_any_module(library, forms);
   if (start == NOT_FOUND) {
@@ -133,11 +125,11 @@ int delete_any_module(const std::string& library_path, const std::vector<std::st
   }
 
   platform::say("Delete function\n");
-  if (!show_module(library, start)) return read_error(library_path);
+  if (!show_module(library, start)) return file_open_error(library_path);
 
   library_writer writer;
   if (writer.begin(library_path) != 0) return -1;
-  if (!copy_without_module(library, start, writer.out())) return read_error(library_path);
+  if (!copy_without_module(library, start, writer.out())) return file_open_error(library_path);
   library.close();  // Windows replaces no file that is still open
   if (writer.commit([] { platform::say("Delete end\n\n"); }) != 0) return -1;
   return 0;

@@ -9,11 +9,22 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "platform/in_file.h"
 #include "platform/out_file.h"
 #include "platform/replace_file.h"
 
 namespace libmgr {
+
+// Text read with its byte-order mark skipped, written as the start of a new
+// library: a first line that begins with a mark of its own keeps it only
+// behind one more, since the next reader skips one.
+inline void keep_own_mark(std::string_view first_text, platform::out_file& out) {
+  if (platform::in_file::starts_with_byte_order_mark(first_text))
+    out.put_raw(platform::in_file::BYTE_ORDER_MARK.data(),
+                platform::in_file::BYTE_ORDER_MARK.size());
+}
 
 class library_writer {
  public:

@@ -14,4 +14,8 @@ namespace libmgr {
 bool open_object(platform::in_file& object, const std::string& object_path,
                  const std::string& library_path);
 
+// "File open error [path]!!!" for a file that does not open or cannot be
+// read; -1, the result of the operation that failed.
+int file_open_error(const std::string& path);
+
 }  // namespace libmgr
