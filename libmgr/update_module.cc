@@ -16,6 +16,26 @@ bool take_first_name(platform::in_file& object, std::string* name) {
   return object.rewind();
 }
 
+// The module at start shown, its names taken out of the table, and the
+// object appended to the library less that module, as one change.
+fault replace_module(library_change& change, platform::in_file& object,
+                     const std::string& object_path, long start) {
+  platform::say("Delete function\n");
+  if (!show_module(change.library(), start)) return change.unreadable();
+  platform::say("Delete end\n\n");
+
+  change.names().key_table_reset();
+  if (!load_names_outside_module(change.names(), change.library(), start))
+    return change.unreadable();
+  auto copy_old = [&change, start](platform::out_file& out) -> fault {
+    if (!copy_without_module(change.library(), start, out, true)) return change.unreadable();
+    return {};
+  };
+  // "Delete end" reaches a log only with the change it is part of.
+  return append_object(change, object, object_path, copy_old,
+                       library_writer::earlier_output::WITH_END);
+}
+
 }  // namespace
 
 fault update_module(key_table& names, const std::string& library_path,
@@ -37,19 +57,7 @@ fault update_module(key_table& names, const std::string& library_path,
     change.library().close();
     return append_module(names, library_path, object_path);
   }
-  platform::say("Delete function\n");
-  if (!show_module(change.library(), start)) return change.unreadable();
-  platform::say("Delete end\n\n");
-
-  names.key_table_reset();
-  if (!load_names_outside_module(names, change.library(), start)) return change.unreadable();
-  auto copy_old = [&change, start](platform::out_file& out) -> fault {
-    if (!copy_without_module(change.library(), start, out, true)) return change.unreadable();
-    return {};
-  };
-  // "Delete end" reaches a log only with the change it is part of.
-  return append_object(change, object, object_path, copy_old,
-                       library_writer::earlier_output::WITH_END);
+  return replace_module(change, object, object_path, start);
 }
 
 }  // namespace libmgr
