@@ -5,7 +5,7 @@
 //     library_change change(names, library_path);
 //     if (fault f = change.open_library()) return f;  // the old library
 //     ...  the operation's own part: find, check, announce  ...
-//     return change.write(write_new, [] { platform::say("Rename end\n\n"); });
+//     return change.write(fill, [] { platform::say("Rename end\n\n"); });
 //   }
 //
 // The run holds the library's change lock while its options run
@@ -14,7 +14,8 @@
 // the old library (Windows replaces no file that is still open), puts the new
 // one in place with the end message, and loads the names of the library as it
 // now stands into the run's key table, so no later option of the run can
-// write a name twice, whatever changes came before it.
+// write a name twice, whatever changes came before it. A fault at any step
+// ends the change with the library as it was.
 #pragma once
 
 #include <functional>
@@ -54,7 +55,7 @@ class library_change {
 
  private:
   key_table& names_;
-  const std::string& library_path_;
+  std::string library_path_;  // as the user named it
   platform::in_file library_;
 };
 
