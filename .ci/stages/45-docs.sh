@@ -55,7 +55,7 @@ done
 # as many lines as its .nf block, none of them a <br/>. A </pre> alone on its
 # line ends a block whose last line is empty.
 for page in morbel quor ja/morbel ja/quor; do
-  f=$(sed 's#^ja/\(.*\)#\1.ja#' <<<"$page").html
+  case $page in ja/*) f=${page#ja/}.ja.html ;; *) f=$page.html ;; esac
   want=$(awk '/^\.nf/ { nf = 1; n = 0; next }
               /^\.fi/ { print n; nf = 0; next }
               nf { n++ }' "docs/$page.1")
