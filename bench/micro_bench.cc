@@ -325,7 +325,7 @@ void BM_ScanHex(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     uint32_t v = 0;
-    scan_hex(fields[n++ & 3], &v);
+    read_hex(fields[n++ & 3], &v);
     benchmark::DoNotOptimize(v);
   }
 }

@@ -8,22 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/util.h"
 #include "record_types.h"
 
 namespace convert {
 
-// Value of one hexadecimal digit (either case), or -1.
-constexpr std::array<int8_t, 256> make_hex_digit_table() {
-  std::array<int8_t, 256> t{};
-  for (auto& v : t) v = -1;
-  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<int8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<int8_t>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<int8_t>(c - 'a' + 10);
-  return t;
-}
-inline constexpr std::array<int8_t, 256> HEX_DIGIT_VALUE = make_hex_digit_table();
-
-inline int hex_digit(char c) { return HEX_DIGIT_VALUE[static_cast<unsigned char>(c)]; }
+using platform::hex_digit;
 
 // Upper-case digit pairs, one per byte value.
 constexpr std::array<std::array<char, 2>, 256> make_hex_pair_table() {

@@ -96,7 +96,7 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
     }
     size_t comma = output->find(',');
     if (comma != std::string::npos) {
-      scan_hex(std::string_view(*output).substr(comma + 1), &fill);  // keeps 0xFF without a number
+      read_hex(std::string_view(*output).substr(comma + 1), &fill);  // keeps 0xFF without a number
       output->resize(comma);
       if (names_input(input, *output)) {
         say("入出力ファイル名が同一です\n");
@@ -116,7 +116,7 @@ int run_conversion(const conversion_option& conv, const std::string& input, out_
 
 int run_shift(const std::string& option, const std::string& input, const out_name& output) {
   uint32_t number = 0;
-  if (option.size() < 2 || !scan_hex(std::string_view(option).substr(1), &number)) number = 0;
+  if (option.size() < 2 || !read_hex(std::string_view(option).substr(1), &number)) number = 0;
   if (number == 0) {
     print_usage();
     return 1;
