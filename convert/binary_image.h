@@ -16,9 +16,8 @@ namespace convert {
 
 class binary_image final : public writer {
  public:
-  // fill: the gap code; its low 8 bits count.
-  binary_image(platform::out_file& out, uint32_t fill)
-      : out_(out), fill_(static_cast<uint8_t>(fill)) {}
+  // fill: the gap code.
+  binary_image(platform::out_file& out, uint8_t fill) : out_(out), fill_(fill) {}
 
   // -1 after "アドレスが昇順になっていません\n" for an address below the next
   // one expected.

@@ -70,7 +70,8 @@ int convert_format(format_kind in_kind, format_kind out_kind, uint32_t fill,
   if (in_kind == FMT_BINARY && in.size() > static_cast<int64_t>(ADDRESS_SPACE))
     return too_large(in_source);
   if (!output.open("File open error [%s]!!!\n")) return -1;
-  std::unique_ptr<writer> w = make_writer(out_kind, output.out(), fill);
+  std::unique_ptr<writer> w =
+      make_writer(out_kind, output.out(), {OUTPUT_RECORD_BYTES, static_cast<uint8_t>(fill)});
   int result = in_kind == FMT_BINARY ? convert_binary(in, *w, output, in_source)
                                      : convert_text(in_kind, in, *w, output);
   if (result == 0 && in.failed()) {

@@ -47,16 +47,18 @@ unsigned encode_hex(char* at, const uint8_t* data, size_t n);
 // The same for the 16 data bytes of a whole record, in one step.
 unsigned encode_hex16(char* at, const uint8_t* data);
 
-// The whole line of a 16-byte data record at offset (Intel HEX) or address
-// (S-record of type), line end included (record_line.h): IHEX_LINE16 or
-// srec_line16_length(type) characters at `at`.
-void ihex_line16(char* at, uint32_t offset, const uint8_t* data);
-void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data);
+struct record_layout;
+// The whole line of n data bytes at address in layout f, line end included
+// (record_form.h): line_length(f, n) characters at `at`.
+void put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                   size_t n);
 
 // Decodes n bytes from the 2n digits at p (either case) into out. False
 // when any of them is not a digit; out is then partly written.
 bool decode_plain(const char* p, size_t n, uint8_t* out);
 
+// The characters decode_hex48 takes: three SSE2 registers.
+inline constexpr size_t HEX48_CHARS = 48;
 // Decodes the 48 characters at p, taken as 24 digit pairs, into out, in one
 // step; returns a mask with bit i set when character i is a digit (the
 // bytes of pairs that are not are of no use). For whole records in the

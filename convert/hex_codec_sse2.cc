@@ -4,10 +4,13 @@
 #include <emmintrin.h>
 
 #include "hex_codec.h"
-#include "record_line.h"
+#include "record_form.h"
 
 namespace convert {
 namespace {
+
+// Bytes in one SSE2 register.
+constexpr size_t LANE_BYTES = 16;
 
 // Which of the sixteen characters at p are digits: one bit each in valid.
 // The ranges are tested as signed bytes, moved so that each starts at -128.
@@ -88,15 +91,6 @@ unsigned encode16(char* at, const uint8_t* data) {
 
 unsigned encode_hex16(char* at, const uint8_t* data) { return encode16(at, data); }
 
-void ihex_line16(char* at, uint32_t offset, const uint8_t* data) {
-  put_ihex_line16(at, offset, data, [](char* p, const uint8_t* d) { return encode16(p, d); });
-}
-
-void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data) {
-  put_srec_line16(at, type, address, data,
-                  [](char* p, const uint8_t* d) { return encode16(p, d); });
-}
-
 unsigned encode_hex(char* at, const uint8_t* data, size_t n) {
   const __m128i low4 = _mm_set1_epi8(0x0F);
   unsigned sum = 0;
@@ -114,6 +108,15 @@ unsigned encode_hex(char* at, const uint8_t* data, size_t n) {
     sum += data[i];
   }
   return sum;
+}
+
+// The common record (a whole lane of data bytes) takes the one-step
+// encoding, inlined; any other size the loops above.
+void put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                   size_t n) {
+  put_record_line(at, f, address, data, n, [](char* p, const uint8_t* d, size_t k) {
+    return k == LANE_BYTES ? encode16(p, d) : encode_hex(p, d, k);
+  });
 }
 
 bool decode_plain(const char* p, size_t n, uint8_t* out) {

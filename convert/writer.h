@@ -10,6 +10,7 @@
 
 #include "format_kind.h"
 #include "platform/out_file.h"
+#include "record_form.h"
 
 namespace convert {
 
@@ -28,9 +29,14 @@ class writer {
   virtual void finish() = 0;
 };
 
-// The writer of kind, writing to out; fill is the gap code of a binary
-// image (its low 8 bits count).
+// How a writer shapes its output.
+struct output_shape {
+  size_t record_bytes = OUTPUT_RECORD_BYTES;  // data bytes in a full record (record writers)
+  uint8_t fill = 0xFF;                        // the gap code (binary image)
+};
+
+// The writer of kind, writing to out.
 std::unique_ptr<writer> make_writer(format_kind kind, platform::out_file& out,
-                                    uint32_t fill = 0xFF);
+                                    const output_shape& shape = {});
 
 }  // namespace convert
