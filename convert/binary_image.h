@@ -19,9 +19,8 @@ class binary_image final : public writer {
   // fill: the gap code.
   binary_image(platform::out_file& out, uint8_t fill) : out_(out), fill_(fill) {}
 
-  // -1 after "アドレスが昇順になっていません\n" for an address below the next
-  // one expected.
-  int put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
+  // NOT_ASCENDING for an address below the next one expected.
+  fault put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
   // The image ends with its last data byte: nothing to add.
   void finish() override {}
 

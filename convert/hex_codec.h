@@ -48,10 +48,10 @@ unsigned encode_hex(char* at, const uint8_t* data, size_t n);
 unsigned encode_hex16(char* at, const uint8_t* data);
 
 struct record_layout;
-// The whole line of n data bytes at address in layout f, line end included
-// (record_form.h): line_length(f, n) characters at `at`.
-void put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
-                   size_t n);
+// Writes the whole line of n data bytes at address in layout f, line end
+// included (record_form.h), at `at`; its length, line_length(f, n).
+size_t put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                     size_t n);
 
 // Decodes n bytes from the 2n digits at p (either case) into out. False
 // when any of them is not a digit; out is then partly written.

@@ -27,9 +27,9 @@ bool decode_plain(const char* p, size_t n, uint8_t* out) {
 
 unsigned encode_hex16(char* at, const uint8_t* data) { return encode_hex(at, data, 16); }
 
-void put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
-                   size_t n) {
-  put_record_line(at, f, address, data, n, encode_hex);
+size_t put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                     size_t n) {
+  return put_record_line(at, f, address, data, n, encode_hex);
 }
 
 uint64_t decode_hex48(const char* p, uint8_t* out) {

@@ -110,13 +110,30 @@ unsigned encode_hex(char* at, const uint8_t* data, size_t n) {
   return sum;
 }
 
-// The common record (a whole lane of data bytes) takes the one-step
-// encoding, inlined; any other size the loops above.
-void put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
-                   size_t n) {
-  put_record_line(at, f, address, data, n, [](char* p, const uint8_t* d, size_t k) {
-    return k == LANE_BYTES ? encode16(p, d) : encode_hex(p, d, k);
-  });
+namespace {
+
+// A data line of one lane of bytes in layout F: every position known when
+// it is compiled, the data encoded in one step.
+template <record_layout F>
+size_t put_line_of(char* at, uint32_t address, const uint8_t* data) {
+  return put_record_line(at, F, address, data, LANE_BYTES,
+                         [](char* p, const uint8_t* d, size_t) { return encode16(p, d); });
+}
+
+}  // namespace
+
+// The common lines, a lane of data bytes in a writer's data layout (known
+// by its address), are compiled each for its own layout; the others take
+// the loops above.
+size_t put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                     size_t n) {
+  if (n == LANE_BYTES) {
+    if (&f == &IHEX_DATA_LAYOUT) return put_line_of<IHEX_DATA_LAYOUT>(at, address, data);
+    if (&f == &SREC_DATA_LAYOUTS[2]) return put_line_of<SREC_DATA_LAYOUTS[2]>(at, address, data);
+    if (&f == &SREC_DATA_LAYOUTS[1]) return put_line_of<SREC_DATA_LAYOUTS[1]>(at, address, data);
+    if (&f == &SREC_DATA_LAYOUTS[0]) return put_line_of<SREC_DATA_LAYOUTS[0]>(at, address, data);
+  }
+  return put_record_line(at, f, address, data, n, encode_hex);
 }
 
 bool decode_plain(const char* p, size_t n, uint8_t* out) {

@@ -15,8 +15,7 @@ namespace convert {
 class ihex_writer final : public record_writer {
  public:
   explicit ihex_writer(platform::out_file& out, size_t record_bytes = OUTPUT_RECORD_BYTES)
-      : record_writer(out, record_bytes, ihex_layout(ihex_type::DATA), ihex_layout(ihex_type::END),
-                      true) {}
+      : record_writer(out, record_bytes, IHEX_DATA_LAYOUT, IHEX_END_LAYOUT, true) {}
 
  private:
   void window_moved(uint32_t base) override;

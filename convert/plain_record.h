@@ -80,7 +80,7 @@ inline bool take_plain_srec(std::string_view buffered, bool data, plain_record* 
   if (buffered.size() < 2 || buffered[0] != 'S') return false;
   const int t = buffered[1] - '0';
   if (t < 1 || t > 3) return false;
-  const record_layout f = srec_data_layout(static_cast<srec_type>(t));
+  const record_layout f = srec_layout(static_cast<srec_type>(t));
   if (!plain_line(f, buffered, data, r)) return false;
   // Four bytes read at once, the address in the high ones.
   r->address = big_endian(r->fields + 1, 4) >> (8 * (4 - address_bytes(f)));
@@ -90,7 +90,7 @@ inline bool take_plain_srec(std::string_view buffered, bool data, plain_record* 
 
 // ":CCOOOO00<data>KK".
 inline bool take_plain_ihex(std::string_view buffered, bool data, plain_record* r) {
-  constexpr record_layout f = ihex_layout(ihex_type::DATA);
+  constexpr const record_layout& f = IHEX_DATA_LAYOUT;
   if (buffered.empty() || buffered[0] != f.mark || !plain_line(f, buffered, data, r) ||
       r->fields[1 + address_bytes(f)] != f.type_byte)
     return false;

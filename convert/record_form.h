@@ -30,6 +30,8 @@ struct record_layout {
   int type_byte;        // Intel HEX: the type after the address; -1 for none
   bool count_all;       // the count takes in the address and checksum bytes too
   uint8_t checksum_of;  // the checksum is this minus the byte sum (mod 256)
+
+  constexpr bool operator==(const record_layout&) const = default;
 };
 
 // Intel HEX: ":CCAAAATT<data>KK", count of data bytes, two's complement.
@@ -42,10 +44,21 @@ constexpr record_layout ihex_layout(ihex_type t) {
 constexpr record_layout srec_layout(char type_digit, int address_digits) {
   return {'S', type_digit, address_digits, -1, true, 0xFF};
 }
-constexpr record_layout srec_data_layout(srec_type t) {
+constexpr record_layout srec_layout(srec_type t) {
   return srec_layout(static_cast<char>('0' + static_cast<int>(t)), address_digits(t));
 }
+
+// The layouts the writers keep, one object each: the hex_codec files know
+// the data layouts by their address (put_data_line).
+inline constexpr record_layout IHEX_DATA_LAYOUT = ihex_layout(ihex_type::DATA);
+inline constexpr record_layout IHEX_END_LAYOUT = ihex_layout(ihex_type::END);
+inline constexpr record_layout SREC_DATA_LAYOUTS[] = {
+    srec_layout(srec_type::S1), srec_layout(srec_type::S2), srec_layout(srec_type::S3)};
 inline constexpr record_layout SREC_END_LAYOUT = srec_layout('9', 4);
+
+constexpr const record_layout& srec_data_layout(srec_type t) {
+  return SREC_DATA_LAYOUTS[static_cast<int>(t) - 1];
+}
 
 constexpr size_t mark_chars(const record_layout& f) { return f.type_digit != 0 ? 2 : 1; }
 constexpr size_t address_bytes(const record_layout& f) {
@@ -65,12 +78,16 @@ constexpr size_t line_length(const record_layout& f, size_t n) {
   return mark_chars(f) + 2 * field_bytes(f, n) + 2;
 }
 
-// Writes the line of n data bytes at address, line_length(f, n) characters
-// at l. encode(at, data, n) writes the data digits and returns their sum:
-// the hex_codec files give their own, inlined (put_data_line).
+// The longest line a writer writes.
+inline constexpr size_t MAX_LINE_LENGTH = line_length(SREC_DATA_LAYOUTS[2], MAX_RECORD_BYTES);
+
+// Writes the line of n data bytes at address at l; its length,
+// line_length(f, n). encode(at, data, n) writes the data digits and returns
+// their sum: the hex_codec files give their own, inlined (put_data_line).
 template <class encode_fn>
-inline void put_record_line(char* l, const record_layout& f, uint32_t address, const uint8_t* data,
-                            size_t n, encode_fn encode) {
+inline size_t put_record_line(char* l, const record_layout& f, uint32_t address,
+                              const uint8_t* data, size_t n, encode_fn encode) {
+  const char* const start = l;
   *l++ = f.mark;
   if (f.type_digit != 0) *l++ = f.type_digit;
   const auto count = static_cast<uint8_t>(count_of(f, n));
@@ -87,6 +104,7 @@ inline void put_record_line(char* l, const record_layout& f, uint32_t address, c
   put_hex_byte(l, static_cast<uint8_t>(f.checksum_of - sum));
   l[2] = '\r';
   l[3] = '\n';
+  return static_cast<size_t>(l + 4 - start);
 }
 
 }  // namespace convert

@@ -10,28 +10,26 @@ namespace convert {
 record_writer::record_writer(platform::out_file& out, size_t record_bytes,
                              const record_layout& data, const record_layout& end,
                              bool window_offsets)
-    : data_layout_(data),
+    : data_layout_(&data),
       out_(out),
       record_bytes_(std::min(record_bytes, MAX_RECORD_BYTES)),
-      end_layout_(end),
+      end_layout_(&end),
       window_offsets_(window_offsets) {}
 
 void record_writer::write_line(const record_layout& f, uint32_t address, const uint8_t* data,
                                size_t n) {
-  const size_t length = line_length(f, n);
-  put_data_line(out_.reserve(length), f, address, data, n);
-  out_.commit(length);
+  out_.commit(put_data_line(out_.reserve(MAX_LINE_LENGTH), f, address, data, n));
 }
 
 void record_writer::flush() {
   if (pending_.count == 0) return;
-  write_line(pending_.layout, pending_.address, pending_.data.data(), pending_.count);
+  write_line(*pending_.layout, pending_.address, pending_.data.data(), pending_.count);
   pending_.count = 0;
 }
 
 void record_writer::finish() {
   flush();
-  write_line(end_layout_, 0, nullptr, 0);
+  write_line(*end_layout_, 0, nullptr, 0);
 }
 
 void record_writer::start_record(uint32_t address) {
@@ -71,7 +69,7 @@ void record_writer::put_general(uint32_t address, const uint8_t* data, size_t n)
     // whole record at once. The last record of a run stays pending, as it
     // would byte by byte.
     if (pending_.count == 0 && n > record_bytes_ && fits_window(address)) {
-      write_line(data_layout_, record_address(address), data, record_bytes_);
+      write_line(*data_layout_, record_address(address), data, record_bytes_);
       pending_.last_address = address + static_cast<uint32_t>(record_bytes_ - 1);
       address += static_cast<uint32_t>(record_bytes_);
       data += record_bytes_;
@@ -95,17 +93,20 @@ void record_writer::put_general(uint32_t address, const uint8_t* data, size_t n)
 // The common case: a whole record that follows the full one pending, inside
 // its window. The pending record is written and the bytes take its place,
 // as put_general() would do.
-int record_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) {
+fault record_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) {
   if (n == record_bytes_ && pending_.count == n && address == pending_.last_address + 1 &&
       fits_window(address)) {
-    write_line(pending_.layout, pending_.address, pending_.data.data(), n);
+    write_line(*pending_.layout, pending_.address, pending_.data.data(), n);
     start_record(address);
-    std::memcpy(pending_.data.data(), data, n);
+    if (n == OUTPUT_RECORD_BYTES)  // the usual size: one fixed-size copy
+      std::memcpy(pending_.data.data(), data, OUTPUT_RECORD_BYTES);
+    else
+      std::memcpy(pending_.data.data(), data, n);
     pending_.last_address = address + static_cast<uint32_t>(n - 1);
-    return 0;
+    return fault::NONE;
   }
   put_general(address, data, n);
-  return 0;
+  return fault::NONE;
 }
 
 }  // namespace convert

@@ -23,15 +23,16 @@ namespace convert {
 
 class record_writer : public writer {
  public:
-  // Never refuses: 0.
-  int put_bytes(uint32_t address, const uint8_t* data, size_t n) final;
+  // Never refuses: NONE.
+  fault put_bytes(uint32_t address, const uint8_t* data, size_t n) final;
   // Writes the pending record, then the end record.
   void finish() final;
   // Writes the pending record, if any.
   void flush();
 
  protected:
-  // The layouts of the data and end records; window_offsets: a record gives
+  // The layouts of the data and end records (objects that outlive the
+  // writer, record_form.h); window_offsets: a record gives
   // its address as the offset in its window (the window announced apart).
   record_writer(platform::out_file& out, size_t record_bytes, const record_layout& data,
                 const record_layout& end, bool window_offsets);
@@ -42,16 +43,16 @@ class record_writer : public writer {
   // Writes one line of n data bytes now.
   void write_line(const record_layout& f, uint32_t address, const uint8_t* data, size_t n);
 
-  record_layout data_layout_;  // of the data records started from now on
+  const record_layout* data_layout_;  // of the data records started from now on
 
  private:
   struct pending_record {
     std::array<uint8_t, MAX_RECORD_BYTES> data{};
-    size_t count = 0;           // bytes pending; 0 when no record is
-    uint32_t address = 0;       // as the record gives it
-    record_layout layout{};     // the layout the record is written in
-    uint32_t base = 0;          // start of the current window
-    uint32_t last_address = 0;  // address of the byte added last
+    size_t count = 0;                       // bytes pending; 0 when no record is
+    uint32_t address = 0;                   // as the record gives it
+    const record_layout* layout = nullptr;  // the layout it is written in
+    uint32_t base = 0;                      // start of the current window
+    uint32_t last_address = 0;              // address of the byte added last
   };
 
   // The record's own address for a byte at address.
@@ -67,7 +68,7 @@ class record_writer : public writer {
 
   platform::out_file& out_;
   const size_t record_bytes_;
-  const record_layout end_layout_;
+  const record_layout* const end_layout_;
   const bool window_offsets_;
   pending_record pending_;
 };

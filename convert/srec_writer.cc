@@ -6,7 +6,7 @@ namespace convert {
 // from its base.
 void srec_writer::window_moved(uint32_t base) {
   if (base == 0) return;
-  data_layout_ = srec_data_layout(base > 0xFFFFFF ? srec_type::S3 : srec_type::S2);
+  data_layout_ = &srec_data_layout(base > 0xFFFFFF ? srec_type::S3 : srec_type::S2);
 }
 
 }  // namespace convert

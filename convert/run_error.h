@@ -1,0 +1,37 @@
+// What went wrong in a morbel mode, as a value: the modes, their input and
+// output and the writers return it, and the entry says it (say_error) from
+// the one table of texts in run_error.cc.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace convert {
+
+enum class fault : uint8_t {
+  NONE,
+  OPEN,           // a file does not open; subject: its name
+  OPEN_UNNAMED,   // the same, in the mode whose message names no file
+  READ,           // subject: the input's name
+  WRITE,          // subject: the output's name
+  TOO_LARGE,      // a binary input past 4 GiB; subject: its name
+  NOT_IHEX,       // a line of a HEX input that is no HEX record
+  NOT_SREC,       // the same for an S-record input
+  NOT_ASCENDING,  // a binary image's address that the image has passed
+  BAD_LINE,       // subject: the line, as read
+  TABLE_FULL,     // the run table of shaping is full
+  NO_FORM,        // shaping found no record at all
+  QUIET,          // a failure with nothing to say
+};
+
+struct run_error {
+  fault what = fault::NONE;
+  std::string subject;  // the file concerned, or the line refused
+
+  bool failed() const { return what != fault::NONE; }
+};
+
+// Prints the message of e on the console; nothing for NONE and QUIET.
+void say_error(const run_error& e);
+
+}  // namespace convert
