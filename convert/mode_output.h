@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "mode_input.h"
 #include "out_name.h"
 #include "platform/out_file.h"
 #include "run_error.h"
@@ -33,6 +34,13 @@ class mode_output {
   run_error close();
   // Closes after a failure of the mode itself; what was written stays.
   void abandon();
+  // Opens source as record text into in, then this output: NONE, or
+  // on_failure and the name of the one that did not open.
+  run_error open_with_text(const mode_input& source, platform::in_file& in, fault on_failure) {
+    if (!source.open_text(in)) return {on_failure, source.name()};
+    if (!open()) return {on_failure, name()};
+    return {};
+  }
   // The end of a mode that met e: abandoned and e when it failed, else
   // closed and what the close met.
   run_error end(const run_error& e) {

@@ -68,14 +68,22 @@ bool names_input(const std::string& input, const std::string& output) {
   return output == input || platform::same_file(input, output);
 }
 
-// Standard output that is the input or the output file would get the
-// messages (and records) written into that file. The refusal goes to
-// standard error: standard output is the file being protected.
-bool refuse_standard_output(const std::string& input, const out_name& output) {
-  if (!platform::standard_output_is(input) && !(output && platform::standard_output_is(*output)))
-    return false;
-  platform::say_err("入出力ファイル名が同一です\n");
-  return true;
+// What refuses the names of a run: an output that is the input, or
+// standard output that is the input or the output file (it would get the
+// messages, and records, written into that file).
+run_error check_names(const run_config& config) {
+  const out_name& output = config.output;
+  if (output && names_input(config.input, *output)) return {fault::SAME_NAME, ""};
+  if (platform::standard_output_is(config.input) ||
+      (output && platform::standard_output_is(*output)))
+    return {fault::SAME_AS_CONSOLE, ""};
+  return {};
+}
+
+// Says why a run is refused; the exit status.
+int refuse(const run_error& e) {
+  say_error(e);
+  return 1;
 }
 
 std::string upper_cased(std::string s) {
@@ -106,25 +114,18 @@ int run_conversion(const conversion_option& conv, run_config config) {
   config.out_kind = conv.out_kind;
   out_name& output = config.output;
   if (conv.out_kind == FMT_BINARY) {
-    if (!output) {
-      say("出力ファイル名を指定して下さい\n");
-      return 1;
-    }
+    if (!output) return refuse({fault::NO_OUTPUT_NAME, ""});
     size_t comma = output->find(',');
     if (comma != std::string::npos) {
       uint32_t fill = config.shape.fill;  // kept without a number
       read_hex(std::string_view(*output).substr(comma + 1), &fill);
       config.shape.fill = static_cast<uint8_t>(fill);  // its low 8 bits count
       output->resize(comma);
-      if (names_input(config.input, *output)) {
-        say("入出力ファイル名が同一です\n");
-        return 1;
-      }
-      if (refuse_standard_output(config.input, output)) return 1;
+      run_error e = check_names(config);  // the name without its fill code
+      if (e.failed()) return refuse(e);
     }
   } else if (output && output->find(',') != std::string::npos) {
-    say("出力ファイル名が間違っています\n");
-    return 1;
+    return refuse({fault::BAD_OUTPUT_NAME, ""});
   }
   return run_and_report(config);
 }
@@ -150,16 +151,9 @@ int run(const std::vector<std::string>& args) {
   run_config config;
   config.input = args[1];
   if (args.size() == 4) config.output = args[3];
-  const std::string& input = config.input;
-  if (!platform::path_exists(input)) {
-    say("ファイルが有りません [%s]\n", platform::shown_name(input).c_str());
-    return 1;
-  }
-  if (config.output && names_input(input, *config.output)) {
-    say("入出力ファイル名が同一です\n");
-    return 1;
-  }
-  if (refuse_standard_output(input, config.output)) return 1;
+  if (!platform::path_exists(config.input)) return refuse({fault::NO_INPUT, config.input});
+  run_error e = check_names(config);
+  if (e.failed()) return refuse(e);
   std::string option = upper_cased(args[2]);
   for (const auto& conv : CONVERSIONS)
     if (option == conv.text) return run_conversion(conv, config);

@@ -89,8 +89,8 @@ run_error reformat_all(const run_config& config, platform::in_file& in, const mo
 run_error reformat_records(const run_config& config, const mode_input& source,
                            mode_output& output) {
   platform::in_file in;
-  if (!source.open_text(in)) return {fault::OPEN, source.name()};
-  if (!output.open()) return {fault::OPEN, output.name()};
+  run_error e = output.open_with_text(source, in, fault::OPEN);
+  if (e.failed()) return e;
   return output.end(reformat_all(config, in, source, output));
 }
 

@@ -96,8 +96,8 @@ run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_out
 run_error shift_addresses(const run_config& config, const mode_input& in_source,
                           mode_output& output) {
   platform::in_file in;
-  if (!in_source.open_text(in)) return {fault::OPEN_UNNAMED, in_source.name()};
-  if (!output.open()) return {fault::OPEN_UNNAMED, output.name()};
+  run_error e = output.open_with_text(in_source, in, fault::OPEN_UNNAMED);
+  if (e.failed()) return e;
   shifter sh(config, output.out());
   return output.end(shift_all(in, in_source, output, sh));
 }
