@@ -44,7 +44,7 @@ inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
 // Writes n bytes as 2n upper-case digits at `at`; returns the sum of the
 // bytes.
 unsigned encode_hex(char* at, const uint8_t* data, size_t n);
-// The same for the 16 data bytes of a whole record, in one step.
+// The same for 16 bytes (one SSE2 register), in one step.
 unsigned encode_hex16(char* at, const uint8_t* data);
 
 struct record_layout;

@@ -34,12 +34,15 @@ class mode_output {
   run_error close();
   // Closes after a failure of the mode itself; what was written stays.
   void abandon();
-  // Opens source as record text into in, then this output: NONE, or
-  // on_failure and the name of the one that did not open.
-  run_error open_with_text(const mode_input& source, platform::in_file& in, fault on_failure) {
+  // A mode on record text: source opened as such, then this output (else
+  // on_failure and the name of the one that did not open), body(in) run
+  // and the mode ended as end() ends it.
+  template <class body_fn>
+  run_error run_on_text(const mode_input& source, fault on_failure, body_fn body) {
+    platform::in_file in;
     if (!source.open_text(in)) return {on_failure, source.name()};
     if (!open()) return {on_failure, name()};
-    return {};
+    return end(body(in));
   }
   // The end of a mode that met e: abandoned and e when it failed, else
   // closed and what the close met.

@@ -88,10 +88,9 @@ run_error reformat_all(const run_config& config, platform::in_file& in, const mo
 
 run_error reformat_records(const run_config& config, const mode_input& source,
                            mode_output& output) {
-  platform::in_file in;
-  run_error e = output.open_with_text(source, in, fault::OPEN);
-  if (e.failed()) return e;
-  return output.end(reformat_all(config, in, source, output));
+  return output.run_on_text(source, fault::OPEN, [&](platform::in_file& in) {
+    return reformat_all(config, in, source, output);
+  });
 }
 
 }  // namespace convert

@@ -95,11 +95,10 @@ run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_out
 
 run_error shift_addresses(const run_config& config, const mode_input& in_source,
                           mode_output& output) {
-  platform::in_file in;
-  run_error e = output.open_with_text(in_source, in, fault::OPEN_UNNAMED);
-  if (e.failed()) return e;
-  shifter sh(config, output.out());
-  return output.end(shift_all(in, in_source, output, sh));
+  return output.run_on_text(in_source, fault::OPEN_UNNAMED, [&](platform::in_file& in) {
+    shifter sh(config, output.out());
+    return shift_all(in, in_source, output, sh);
+  });
 }
 
 }  // namespace convert
