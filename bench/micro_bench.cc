@@ -325,7 +325,7 @@ void BM_ScanHex(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     uint32_t v = 0;
-    scan_hex(fields[n++ & 3], &v);
+    read_hex(fields[n++ & 3], &v);
     benchmark::DoNotOptimize(v);
   }
 }
@@ -338,7 +338,8 @@ void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const
   const std::string in = Inputs::get().path(name);
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (convert_format(from, to, 0xFF, mode_input(in), out) != 0) state.SkipWithError("failed");
+    if (convert_format({.in_kind = from, .out_kind = to}, mode_input(in), out).failed())
+      state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
@@ -365,7 +366,8 @@ void BM_Shift(benchmark::State& state) {
   const std::string in = Inputs::get().path("image.hex");
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (shift_addresses(mode_input(in), 0x1000, out) != 0) state.SkipWithError("failed");
+    if (shift_addresses({.offset = 0x1000}, mode_input(in), out).failed())
+      state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
@@ -375,7 +377,7 @@ void BM_Reformat(benchmark::State& state) {
   const std::string in = Inputs::get().path("shuffled.hex");
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (reformat_records(mode_input(in), out) != 0) state.SkipWithError("failed");
+    if (reformat_records({}, mode_input(in), out).failed()) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }

@@ -16,13 +16,11 @@ namespace convert {
 
 class binary_image final : public writer {
  public:
-  // fill: the gap code; its low 8 bits count.
-  binary_image(platform::out_file& out, uint32_t fill)
-      : out_(out), fill_(static_cast<uint8_t>(fill)) {}
+  // fill: the gap code.
+  binary_image(platform::out_file& out, uint8_t fill) : out_(out), fill_(fill) {}
 
-  // -1 after "アドレスが昇順になっていません\n" for an address below the next
-  // one expected.
-  int put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
+  // NOT_ASCENDING for an address below the next one expected.
+  fault put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
   // The image ends with its last data byte: nothing to add.
   void finish() override {}
 

@@ -8,22 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/util.h"
 #include "record_types.h"
 
 namespace convert {
 
-// Value of one hexadecimal digit (either case), or -1.
-constexpr std::array<int8_t, 256> make_hex_digit_table() {
-  std::array<int8_t, 256> t{};
-  for (auto& v : t) v = -1;
-  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<int8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<int8_t>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<int8_t>(c - 'a' + 10);
-  return t;
-}
-inline constexpr std::array<int8_t, 256> HEX_DIGIT_VALUE = make_hex_digit_table();
-
-inline int hex_digit(char c) { return HEX_DIGIT_VALUE[static_cast<unsigned char>(c)]; }
+using platform::hex_digit;
 
 // Upper-case digit pairs, one per byte value.
 constexpr std::array<std::array<char, 2>, 256> make_hex_pair_table() {
@@ -54,19 +44,21 @@ inline unsigned put_hex_number(char* at, uint32_t value, int digits) {
 // Writes n bytes as 2n upper-case digits at `at`; returns the sum of the
 // bytes.
 unsigned encode_hex(char* at, const uint8_t* data, size_t n);
-// The same for the 16 data bytes of a whole record, in one step.
+// The same for 16 bytes (one SSE2 register), in one step.
 unsigned encode_hex16(char* at, const uint8_t* data);
 
-// The whole line of a 16-byte data record at offset (Intel HEX) or address
-// (S-record of type), line end included (record_line.h): IHEX_LINE16 or
-// srec_line16_length(type) characters at `at`.
-void ihex_line16(char* at, uint32_t offset, const uint8_t* data);
-void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data);
+struct record_layout;
+// Writes the whole line of n data bytes at address in layout f, line end
+// included (record_form.h), at `at`; its length, line_length(f, n).
+size_t put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                     size_t n);
 
 // Decodes n bytes from the 2n digits at p (either case) into out. False
 // when any of them is not a digit; out is then partly written.
 bool decode_plain(const char* p, size_t n, uint8_t* out);
 
+// The characters decode_hex48 takes: three SSE2 registers.
+inline constexpr size_t HEX48_CHARS = 48;
 // Decodes the 48 characters at p, taken as 24 digit pairs, into out, in one
 // step; returns a mask with bit i set when character i is a digit (the
 // bytes of pairs that are not are of no use). For whole records in the

@@ -2,7 +2,7 @@
 // and for builds that test this path (-DMORBEL_PORTABLE=ON). Gives exactly
 // what hex_codec_sse2.cc gives.
 #include "hex_codec.h"
-#include "record_line.h"
+#include "record_form.h"
 
 namespace convert {
 
@@ -27,13 +27,9 @@ bool decode_plain(const char* p, size_t n, uint8_t* out) {
 
 unsigned encode_hex16(char* at, const uint8_t* data) { return encode_hex(at, data, 16); }
 
-void ihex_line16(char* at, uint32_t offset, const uint8_t* data) {
-  put_ihex_line16(at, offset, data, [](char* p, const uint8_t* d) { return encode_hex16(p, d); });
-}
-
-void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data) {
-  put_srec_line16(at, type, address, data,
-                  [](char* p, const uint8_t* d) { return encode_hex16(p, d); });
+size_t put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                     size_t n) {
+  return put_record_line(at, f, address, data, n, encode_hex);
 }
 
 uint64_t decode_hex48(const char* p, uint8_t* out) {

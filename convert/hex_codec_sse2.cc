@@ -4,10 +4,13 @@
 #include <emmintrin.h>
 
 #include "hex_codec.h"
-#include "record_line.h"
+#include "record_form.h"
 
 namespace convert {
 namespace {
+
+// Bytes in one SSE2 register.
+constexpr size_t LANE_BYTES = 16;
 
 // Which of the sixteen characters at p are digits: one bit each in valid.
 // The ranges are tested as signed bytes, moved so that each starts at -128.
@@ -88,15 +91,6 @@ unsigned encode16(char* at, const uint8_t* data) {
 
 unsigned encode_hex16(char* at, const uint8_t* data) { return encode16(at, data); }
 
-void ihex_line16(char* at, uint32_t offset, const uint8_t* data) {
-  put_ihex_line16(at, offset, data, [](char* p, const uint8_t* d) { return encode16(p, d); });
-}
-
-void srec_line16(char* at, srec_type type, uint32_t address, const uint8_t* data) {
-  put_srec_line16(at, type, address, data,
-                  [](char* p, const uint8_t* d) { return encode16(p, d); });
-}
-
 unsigned encode_hex(char* at, const uint8_t* data, size_t n) {
   const __m128i low4 = _mm_set1_epi8(0x0F);
   unsigned sum = 0;
@@ -114,6 +108,32 @@ unsigned encode_hex(char* at, const uint8_t* data, size_t n) {
     sum += data[i];
   }
   return sum;
+}
+
+namespace {
+
+// A data line of one lane of bytes in layout F: every position known when
+// it is compiled, the data encoded in one step.
+template <record_layout F>
+size_t put_line_of(char* at, uint32_t address, const uint8_t* data) {
+  return put_record_line(at, F, address, data, LANE_BYTES,
+                         [](char* p, const uint8_t* d, size_t) { return encode16(p, d); });
+}
+
+}  // namespace
+
+// The common lines, a lane of data bytes in a writer's data layout (known
+// by its address), are compiled each for its own layout; the others take
+// the loops above.
+size_t put_data_line(char* at, const record_layout& f, uint32_t address, const uint8_t* data,
+                     size_t n) {
+  if (n == LANE_BYTES) {
+    if (&f == &IHEX_DATA_LAYOUT) return put_line_of<IHEX_DATA_LAYOUT>(at, address, data);
+    if (&f == &SREC_DATA_LAYOUTS[2]) return put_line_of<SREC_DATA_LAYOUTS[2]>(at, address, data);
+    if (&f == &SREC_DATA_LAYOUTS[1]) return put_line_of<SREC_DATA_LAYOUTS[1]>(at, address, data);
+    if (&f == &SREC_DATA_LAYOUTS[0]) return put_line_of<SREC_DATA_LAYOUTS[0]>(at, address, data);
+  }
+  return put_record_line(at, f, address, data, n, encode_hex);
 }
 
 bool decode_plain(const char* p, size_t n, uint8_t* out) {

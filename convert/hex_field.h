@@ -11,12 +11,11 @@
 #include <string_view>
 
 #include "hex_codec.h"
+#include "platform/util.h"
 
 namespace convert {
 
-// Reads a number from the start of text. False when no digit can be read;
-// *value is then left alone.
-bool scan_hex(std::string_view text, uint32_t* value);
+using platform::read_hex;
 
 // Decodes W plain digits at p into *value; false when any is not a digit.
 template <size_t W>
@@ -39,7 +38,7 @@ template <size_t W>
 inline bool field_at(std::string_view line, size_t pos, uint32_t* value) {
   if (pos + W <= line.size() && decode_digits<W>(line.data() + pos, value)) return true;
   if (pos >= line.size()) return false;
-  return scan_hex(line.substr(pos, W), value);
+  return read_hex(line.substr(pos, W), value);
 }
 
 // Reads the data byte whose two characters start at p (both inside the
@@ -51,7 +50,7 @@ inline bool byte_at(const char* p, uint8_t* value) {
     return true;
   }
   uint32_t v;
-  if (!scan_hex(std::string_view(p, 2), &v)) return false;
+  if (!read_hex(std::string_view(p, 2), &v)) return false;
   *value = static_cast<uint8_t>(v);
   return true;
 }

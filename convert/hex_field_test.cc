@@ -29,7 +29,7 @@ TEST(HexField, ReadsAsFormattedInputWould) {
   };
   for (const auto& c : cases) {
     uint32_t v = 0;
-    EXPECT_EQ(scan_hex(c.text, &v), c.ok) << c.text;
+    EXPECT_EQ(read_hex(c.text, &v), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(v, c.value) << c.text;
     }

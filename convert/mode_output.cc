@@ -4,7 +4,7 @@
 
 namespace convert {
 
-bool mode_output::open(const char* open_error) {
+bool mode_output::open() {
   out_ = &file_;
   if (memory_ != nullptr) {
     file_.attach_memory(memory_);
@@ -14,17 +14,13 @@ bool mode_output::open(const char* open_error) {
     out_ = &platform::console();
     return true;
   }
-  if (file_.open(*path_)) return true;
-  platform::say(open_error, platform::shown_name(*path_).c_str());
-  return false;
+  return file_.open(*path_);
 }
 
-bool mode_output::close() {
-  if (out_ != &file_) return out_->flush();
-  if (file_.close()) return true;
-  platform::say("File write error [%s]!!!\n",
-                platform::shown_name(path_.value_or("memory")).c_str());
-  return false;
+run_error mode_output::close() {
+  if (out_ != &file_) return out_->flush() ? run_error{} : run_error{fault::QUIET, ""};
+  if (file_.close()) return {};
+  return {fault::WRITE, name()};
 }
 
 void mode_output::abandon() {

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "mode_input.h"
 #include "out_name.h"
 #include "platform/out_file.h"
+#include "run_error.h"
 
 namespace convert {
 
@@ -18,20 +20,37 @@ class mode_output {
   // A buffer that every byte written is appended to.
   explicit mode_output(std::string* memory) : memory_(memory) {}
 
-  // False, after open_error (a printf format that may take the path), when
-  // the file does not open.
-  bool open(const char* open_error);
+  // False when the file does not open.
+  bool open();
+  // The name messages show.
+  std::string name() const { return path_.value_or("memory"); }
 
   platform::out_file& out() { return *out_; }
   // True once a write has failed; a mode then stops reading.
   bool failed() const { return out_->failed(); }
 
-  // Flushes and closes. False when any byte could not be written; for a
-  // file after "File write error [%s]!!!\n" (for the console no message can
-  // be trusted to arrive).
-  bool close();
+  // Flushes and closes. WRITE when any byte could not be written to a file;
+  // QUIET for the console (no message can be trusted to arrive).
+  run_error close();
   // Closes after a failure of the mode itself; what was written stays.
   void abandon();
+  // A mode on record text: source opened as such, then this output (else
+  // on_failure and the name of the one that did not open), body(in) run
+  // and the mode ended as end() ends it.
+  template <class body_fn>
+  run_error run_on_text(const mode_input& source, fault on_failure, body_fn body) {
+    platform::in_file in;
+    if (!source.open_text(in)) return {on_failure, source.name()};
+    if (!open()) return {on_failure, name()};
+    return end(body(in));
+  }
+  // The end of a mode that met e: abandoned and e when it failed, else
+  // closed and what the close met.
+  run_error end(const run_error& e) {
+    if (!e.failed()) return close();
+    abandon();
+    return e;
+  }
 
  private:
   out_name path_;

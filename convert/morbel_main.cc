@@ -16,6 +16,8 @@
 #include "platform/fs.h"
 #include "platform/interrupts.h"
 #include "reformat_records.h"
+#include "run_config.h"
+#include "run_error.h"
 #include "shift_addresses.h"
 
 namespace convert {
@@ -66,14 +68,22 @@ bool names_input(const std::string& input, const std::string& output) {
   return output == input || platform::same_file(input, output);
 }
 
-// Standard output that is the input or the output file would get the
-// messages (and records) written into that file. The refusal goes to
-// standard error: standard output is the file being protected.
-bool refuse_standard_output(const std::string& input, const out_name& output) {
-  if (!platform::standard_output_is(input) && !(output && platform::standard_output_is(*output)))
-    return false;
-  platform::say_err("入出力ファイル名が同一です\n");
-  return true;
+// What refuses the names of a run: an output that is the input, or
+// standard output that is the input or the output file (it would get the
+// messages, and records, written into that file).
+run_error check_names(const run_config& config) {
+  const out_name& output = config.output;
+  if (output && names_input(config.input, *output)) return {fault::SAME_NAME, ""};
+  if (platform::standard_output_is(config.input) ||
+      (output && platform::standard_output_is(*output)))
+    return {fault::SAME_AS_CONSOLE, ""};
+  return {};
+}
+
+// Says why a run is refused; the exit status.
+int refuse(const run_error& e) {
+  say_error(e);
+  return 1;
 }
 
 std::string upper_cased(std::string s) {
@@ -82,50 +92,54 @@ std::string upper_cased(std::string s) {
   return s;
 }
 
-int end_of_mode(int result) {
-  say(result == 0 ? "Convert end!!!\n\n" : "Convert error end!!!\n\n");
-  return result == 0 ? 0 : 1;
+// Prints the start message, runs the mode, prints what went wrong and the
+// end message; the exit status.
+int run_and_report(const run_config& config) {
+  if (config.mode == run_mode::CONVERT) say("Convert start(format change)!!!\n");
+  if (config.mode == run_mode::SHIFT) say("Convert start(address change)!!!\n");
+  if (config.mode == run_mode::RESHAPE) say("Convert start!!!\n");
+  platform::console_flush();  // a log shows the start even if the run is killed
+  const mode_input in(config.input);
+  mode_output out(config.output);
+  const run_error e = config.mode == run_mode::CONVERT ? convert_format(config, in, out)
+                      : config.mode == run_mode::SHIFT ? shift_addresses(config, in, out)
+                                                       : reformat_records(config, in, out);
+  say_error(e);
+  say(e.failed() ? "Convert error end!!!\n\n" : "Convert end!!!\n\n");
+  return e.failed() ? 1 : 0;
 }
 
-int run_conversion(const conversion_option& conv, const std::string& input, out_name output) {
-  uint32_t fill = 0xFF;  // the code written into the gaps of a binary image
+int run_conversion(const conversion_option& conv, run_config config) {
+  config.in_kind = conv.in_kind;
+  config.out_kind = conv.out_kind;
+  out_name& output = config.output;
   if (conv.out_kind == FMT_BINARY) {
-    if (!output) {
-      say("出力ファイル名を指定して下さい\n");
-      return 1;
-    }
+    if (!output) return refuse({fault::NO_OUTPUT_NAME, ""});
     size_t comma = output->find(',');
     if (comma != std::string::npos) {
-      scan_hex(std::string_view(*output).substr(comma + 1), &fill);  // keeps 0xFF without a number
+      uint32_t fill = config.shape.fill;  // kept without a number
+      read_hex(std::string_view(*output).substr(comma + 1), &fill);
+      config.shape.fill = static_cast<uint8_t>(fill);  // its low 8 bits count
       output->resize(comma);
-      if (names_input(input, *output)) {
-        say("入出力ファイル名が同一です\n");
-        return 1;
-      }
-      if (refuse_standard_output(input, output)) return 1;
+      run_error e = check_names(config);  // the name without its fill code
+      if (e.failed()) return refuse(e);
     }
   } else if (output && output->find(',') != std::string::npos) {
-    say("出力ファイル名が間違っています\n");
-    return 1;
+    return refuse({fault::BAD_OUTPUT_NAME, ""});
   }
-  say("Convert start(format change)!!!\n");
-  platform::console_flush();  // a log shows the start even if the run is killed
-  mode_output out(output);
-  return end_of_mode(convert_format(conv.in_kind, conv.out_kind, fill, mode_input(input), out));
+  return run_and_report(config);
 }
 
-int run_shift(const std::string& option, const std::string& input, const out_name& output) {
+int run_shift(const std::string& option, run_config config) {
   uint32_t number = 0;
-  if (option.size() < 2 || !scan_hex(std::string_view(option).substr(1), &number)) number = 0;
+  if (option.size() < 2 || !read_hex(std::string_view(option).substr(1), &number)) number = 0;
   if (number == 0) {
     print_usage();
     return 1;
   }
-  say("Convert start(address change)!!!\n");
-  platform::console_flush();  // a log shows the start even if the run is killed
-  uint32_t offset = option[0] == '-' ? 0u - number : number;
-  mode_output out(output);
-  return end_of_mode(shift_addresses(mode_input(input), offset, out));
+  config.mode = run_mode::SHIFT;
+  config.offset = option[0] == '-' ? 0u - number : number;
+  return run_and_report(config);
 }
 
 // args: the command name, then its arguments.
@@ -134,28 +148,20 @@ int run(const std::vector<std::string>& args) {
     print_usage();
     return 1;
   }
-  const std::string& input = args[1];
-  out_name output;
-  if (args.size() == 4) output = args[3];
-  if (!platform::path_exists(input)) {
-    say("ファイルが有りません [%s]\n", platform::shown_name(input).c_str());
-    return 1;
-  }
-  if (output && names_input(input, *output)) {
-    say("入出力ファイル名が同一です\n");
-    return 1;
-  }
-  if (refuse_standard_output(input, output)) return 1;
+  run_config config;
+  config.input = args[1];
+  if (args.size() == 4) config.output = args[3];
+  if (!platform::path_exists(config.input)) return refuse({fault::NO_INPUT, config.input});
+  run_error e = check_names(config);
+  if (e.failed()) return refuse(e);
   std::string option = upper_cased(args[2]);
   for (const auto& conv : CONVERSIONS)
-    if (option == conv.text) return run_conversion(conv, input, output);
+    if (option == conv.text) return run_conversion(conv, config);
   if (option == "-F") {
-    say("Convert start!!!\n");
-    platform::console_flush();  // a log shows the start even if the run is killed
-    mode_output out(output);
-    return end_of_mode(reformat_records(mode_input(input), out));
+    config.mode = run_mode::RESHAPE;
+    return run_and_report(config);
   }
-  return run_shift(option, input, output);
+  return run_shift(option, config);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Whole data records of 16 bytes, taken straight from the input buffer.
+// Whole data records of PLAIN_RECORD_BYTES bytes, taken straight from the input buffer.
 //
 // Nearly every line of a real file is such a record: all plain digits,
 // ending in LF or CR LF. Such a line reads exactly as a text line would (it
@@ -17,20 +17,28 @@
 #include "format_kind.h"
 #include "hex_codec.h"
 #include "hex_field.h"
+#include "record_form.h"
 #include "record_types.h"
 
 namespace convert {
+
+// The data bytes of a plain record: the writers' own record size (a file
+// this system wrote reads in place) and that of nearly every real file.
+inline constexpr size_t PLAIN_RECORD_BYTES = 16;
 
 // "\r\n" as two bytes in memory, read as one 16-bit value.
 inline constexpr uint16_t CR_LF = std::bit_cast<uint16_t>(std::array<char, 2>{'\r', '\n'});
 
 struct plain_record {
-  uint32_t address = 0;           // as the record gives it (Intel HEX: the offset)
-  size_t length = 0;              // input bytes the line takes, line end included
-  const uint8_t* data = nullptr;  // where the 16 data bytes are, inside fields
-  uint8_t fields[24];             // every byte after the record mark, checksum included
-                                  // (the head alone when no data were wanted)
+  uint32_t address = 0;             // as the record gives it (Intel HEX: the offset)
+  size_t length = 0;                // input bytes the line takes, line end included
+  const uint8_t* data = nullptr;    // where the data bytes are, inside fields
+  uint8_t fields[HEX48_CHARS / 2];  // every byte after the record mark, checksum included
+                                    // (the head alone when no data were wanted)
 };
+
+// The fields of the widest plain record (S3) are decoded in one step.
+static_assert(field_bytes(srec_data_layout(srec_type::S3), PLAIN_RECORD_BYTES) <= HEX48_CHARS / 2);
 
 // The bytes through the line end at position at of buffered; 0 when no
 // line end is there.
@@ -55,29 +63,39 @@ inline bool plain_fields(std::string_view buffered, size_t from, size_t n, bool 
   return ((data ? decode_hex48(p, r->fields) : decode_hex48_head(p, r->fields)) & want) == want;
 }
 
-// "StCC<address><32 digits>KK" with t 1 to 3 and CC = t + 18.
+// Decodes the fields of a plain record in layout f at the start of
+// buffered; false unless they are all digits, the line ends right after
+// them and the count is that of a plain record. The type byte is the
+// caller's to check.
+inline bool plain_line(const record_layout& f, std::string_view buffered, bool data,
+                       plain_record* r) {
+  const size_t n = field_bytes(f, PLAIN_RECORD_BYTES);
+  r->length = through_line_end(buffered, mark_chars(f) + 2 * n);
+  return r->length != 0 && plain_fields(buffered, mark_chars(f), n, data, r) &&
+         r->fields[0] == count_of(f, PLAIN_RECORD_BYTES);
+}
+
+// "StCC<address><data>KK", t 1 to 3.
 inline bool take_plain_srec(std::string_view buffered, bool data, plain_record* r) {
   if (buffered.size() < 2 || buffered[0] != 'S') return false;
-  const auto t = static_cast<size_t>(buffered[1] - '0');
+  const int t = buffered[1] - '0';
   if (t < 1 || t > 3) return false;
-  const size_t n = 19 + t;  // count, address, data and checksum bytes
-  r->length = through_line_end(buffered, 2 + 2 * n);
-  if (r->length == 0 || !plain_fields(buffered, 2, n, data, r) || r->fields[0] != t + 18)
-    return false;
-  r->address = big_endian(r->fields + 1, 4) >> (8 * (3 - t));  // S3 has 4 address bytes
-  r->data = r->fields + 2 + t;
+  const record_layout f = srec_layout(static_cast<srec_type>(t));
+  if (!plain_line(f, buffered, data, r)) return false;
+  // Four bytes read at once, the address in the high ones.
+  r->address = big_endian(r->fields + 1, 4) >> (8 * (4 - address_bytes(f)));
+  r->data = r->fields + 1 + address_bytes(f);
   return true;
 }
 
-// ":10OOOO00<32 digits>KK".
+// ":CCOOOO00<data>KK".
 inline bool take_plain_ihex(std::string_view buffered, bool data, plain_record* r) {
-  if (buffered.empty() || buffered[0] != ':') return false;
-  r->length = through_line_end(buffered, 43);
-  if (r->length == 0 || !plain_fields(buffered, 1, 21, data, r) || r->fields[0] != RECORD_BYTES ||
-      r->fields[3] != static_cast<uint8_t>(ihex_type::DATA))
+  constexpr const record_layout& f = IHEX_DATA_LAYOUT;
+  if (buffered.empty() || buffered[0] != f.mark || !plain_line(f, buffered, data, r) ||
+      r->fields[1 + address_bytes(f)] != f.type_byte)
     return false;
-  r->address = static_cast<uint32_t>(r->fields[1] << 8 | r->fields[2]);
-  r->data = r->fields + 4;
+  r->address = big_endian(r->fields + 1, address_bytes(f));
+  r->data = r->fields + 2 + address_bytes(f);
   return true;
 }
 

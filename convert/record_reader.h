@@ -6,7 +6,7 @@
 // the data bytes are wanted or only checked. The reader tells each line's
 // form and record type, reads the fields a record needs, keeps the Intel
 // HEX base and adds it to data addresses; the mode decides what a line that
-// is not a data record means. Whole 16-byte records are taken in place from
+// is not a data record means. Whole plain records are taken in place from
 // the input buffer (plain_record.h); that fast path is the reader's own
 // business. The policy is a template argument, so that each mode's loop is
 // compiled for it.
@@ -88,7 +88,7 @@ class record_reader {
       r->form = form;
       r->type = record_type::DATA;
       r->address = plain_.address + (form == FMT_IHEX ? base_ : 0);
-      r->count = RECORD_BYTES;
+      r->count = PLAIN_RECORD_BYTES;
       if constexpr (POLICY.wants_data) r->data = plain_.data;
       return line_kind::RECORD;
     }

@@ -7,10 +7,6 @@
 
 namespace convert {
 
-// Data bytes in a record of the writers' own layout: the most they put in
-// one record, and the size of a plain record (plain_record.h).
-inline constexpr size_t RECORD_BYTES = 16;
-
 // Intel HEX record types (positions 7-8) that the writer writes.
 enum class ihex_type : uint8_t {
   DATA = 0x00,

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/console.h"
 #include "platform/in_file.h"
 #include "record_reader.h"
 #include "run_scan.h"
@@ -14,18 +13,16 @@
 namespace convert {
 namespace {
 
-// The message for a scan that stopped early; -1.
-int scan_failed(scan_result r, const scan_state& st) {
-  if (r == scan_result::FULL) platform::say("Table over flow\n");
-  if (r == scan_result::REFUSED) platform::say("ERROR %s\n", st.refused.c_str());
-  return -1;
+// What a scan that stopped early met.
+run_error scan_failed(scan_result r, const scan_state& st) {
+  if (r == scan_result::FULL) return {fault::TABLE_FULL, ""};
+  return {fault::BAD_LINE, st.refused};
 }
 
 // Pass 1: the form, and where each run begins, a large input in two halves
-// at once. -1 after a message; *read_failed when a second half could not be
-// read.
-int find_runs(const mode_input& source, platform::in_file& in, format_kind* form, run_table& runs,
-              bool* read_failed) {
+// at once; *read_failed when a second half could not be read.
+run_error find_runs(const mode_input& source, platform::in_file& in, format_kind* form,
+                    run_table& runs, bool* read_failed) {
   record_reader<SCAN_POLICY> reader(in);
   scan_state st;
   // The form comes from the first record line; a second half needs it.
@@ -51,11 +48,8 @@ int find_runs(const mode_input& source, platform::in_file& in, format_kind* form
     }
   }
   *form = reader.form();
-  if (*form == FMT_NONE) {
-    platform::say("infile format error\n");
-    return -1;
-  }
-  return 0;
+  if (*form == FMT_NONE) return {fault::NO_FORM, ""};
+  return {};
 }
 
 // Pass 2: each run's bytes, from its first record on, at its own addresses.
@@ -74,32 +68,29 @@ void write_run(platform::in_file& in, format_kind form, const run_entry& run, wr
   }
 }
 
-}  // namespace
-
-int reformat_records(const mode_input& source, mode_output& output) {
-  platform::in_file in;
-  if (!source.open_text(in)) {
-    platform::say("File open error [%s]!!!\n", platform::shown_name(source.name()).c_str());
-    return -1;
-  }
-  if (!output.open("File open error [%s]!!!\n")) return -1;
+// Both passes over an opened input, or what went wrong first.
+run_error reformat_all(const run_config& config, platform::in_file& in, const mode_input& source,
+                       mode_output& output) {
   format_kind form = FMT_NONE;
   run_table runs;
   bool read_failed = false;
-  if (find_runs(source, in, &form, runs, &read_failed) != 0) {
-    output.abandon();
-    return -1;
-  }
+  run_error e = find_runs(source, in, &form, runs, &read_failed);
+  if (e.failed()) return e;
   runs.sort();
-  std::unique_ptr<writer> w = make_writer(form, output.out());
+  std::unique_ptr<writer> w = make_writer(form, output.out(), config.shape);
   for (int i = 0; i < runs.count() && !output.failed(); ++i) write_run(in, form, runs[i], *w);
-  if (in.failed() || read_failed) {
-    platform::say("File read error [%s]!!!\n", platform::shown_name(source.name()).c_str());
-    output.abandon();
-    return -1;
-  }
+  if (in.failed() || read_failed) return {fault::READ, source.name()};
   w->finish();
-  return output.close() ? 0 : -1;
+  return {};
+}
+
+}  // namespace
+
+run_error reformat_records(const run_config& config, const mode_input& source,
+                           mode_output& output) {
+  return output.run_on_text(source, fault::OPEN, [&](platform::in_file& in) {
+    return reformat_all(config, in, source, output);
+  });
 }
 
 }  // namespace convert

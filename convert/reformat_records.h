@@ -5,10 +5,12 @@
 
 #include "mode_input.h"
 #include "mode_output.h"
+#include "run_config.h"
+#include "run_error.h"
 
 namespace convert {
 
-// Rewrites in into out. 0 on success, -1 after a message on failure.
-int reformat_records(const mode_input& in, mode_output& out);
+// Rewrites in into out, in records of config.shape.
+run_error reformat_records(const run_config& config, const mode_input& in, mode_output& out);
 
 }  // namespace convert

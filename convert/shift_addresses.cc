@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "ihex_writer.h"
-#include "platform/console.h"
 #include "platform/in_file.h"
 #include "record_reader.h"
 #include "srec_writer.h"
@@ -18,7 +17,10 @@ enum class step : uint8_t { GO_ON, STOP, FAIL, FAIL_QUIETLY };
 // read last is finished.
 class shifter {
  public:
-  shifter(uint32_t offset, platform::out_file& out) : offset_(offset), ihex_(out), srec_(out) {}
+  shifter(const run_config& config, platform::out_file& out)
+      : offset_(config.offset),
+        ihex_(out, config.shape.record_bytes),
+        srec_(out, config.shape.record_bytes) {}
 
   format_kind seen_kind() const { return seen_kind_; }
   writer& writer_for(format_kind form) {
@@ -69,16 +71,10 @@ class shifter {
   srec_writer srec_;
 };
 
-}  // namespace
-
-int shift_addresses(const mode_input& in_source, uint32_t offset, mode_output& output) {
-  platform::in_file in;
-  if (!in_source.open_text(in)) {
-    platform::say("File open error!!!\n");
-    return -1;
-  }
-  if (!output.open("File open error!!!\n")) return -1;
-  shifter sh(offset, output.out());
+// Every line through the shifter, then the writer of the form read last
+// finished; or what went wrong first.
+run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_output& output,
+                    shifter& sh) {
   record_reader<SHIFT_POLICY> reader(in);
   record rec;
   for (;;) {
@@ -86,23 +82,23 @@ int shift_addresses(const mode_input& in_source, uint32_t offset, mode_output& o
     if (k == line_kind::END_OF_INPUT || output.failed()) break;
     step s = sh.handle(k, rec, reader.line());
     if (s == step::STOP) break;
-    if (s == step::FAIL || s == step::FAIL_QUIETLY) {
-      if (s == step::FAIL) platform::say("ERROR %s\n", std::string(reader.line()).c_str());
-      output.abandon();
-      return -1;
-    }
+    if (s == step::FAIL) return {fault::BAD_LINE, std::string(reader.line())};
+    if (s == step::FAIL_QUIETLY) return {fault::QUIET, ""};
   }
-  if (in.failed()) {
-    platform::say("File read error [%s]!!!\n", platform::shown_name(in_source.name()).c_str());
-    output.abandon();
-    return -1;
-  }
-  if (sh.seen_kind() == FMT_NONE) {  // nothing in the input was a record
-    output.abandon();
-    return -1;
-  }
+  if (in.failed()) return {fault::READ, in_source.name()};
+  if (sh.seen_kind() == FMT_NONE) return {fault::QUIET, ""};  // nothing was a record
   sh.writer_for(sh.seen_kind()).finish();
-  return output.close() ? 0 : -1;
+  return {};
+}
+
+}  // namespace
+
+run_error shift_addresses(const run_config& config, const mode_input& in_source,
+                          mode_output& output) {
+  return output.run_on_text(in_source, fault::OPEN_UNNAMED, [&](platform::in_file& in) {
+    shifter sh(config, output.out());
+    return shift_all(in, in_source, output, sh);
+  });
 }
 
 }  // namespace convert

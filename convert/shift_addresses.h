@@ -2,15 +2,14 @@
 // one 32-bit offset and rewritten by the writer of its own form.
 #pragma once
 
-#include <cstdint>
-
 #include "mode_input.h"
 #include "mode_output.h"
+#include "run_config.h"
+#include "run_error.h"
 
 namespace convert {
 
-// Reads in, adds offset (two's complement for a subtraction) to every data
-// address and writes out. 0 on success, -1 on failure.
-int shift_addresses(const mode_input& in, uint32_t offset, mode_output& out);
+// Reads in, adds config.offset to every data address and writes out.
+run_error shift_addresses(const run_config& config, const mode_input& in, mode_output& out);
 
 }  // namespace convert

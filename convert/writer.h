@@ -10,6 +10,8 @@
 
 #include "format_kind.h"
 #include "platform/out_file.h"
+#include "record_form.h"
+#include "run_error.h"
 
 namespace convert {
 
@@ -18,19 +20,24 @@ class writer {
   virtual ~writer() = default;
 
   // Adds n bytes at consecutive addresses from address (wrapping past
-  // 0xFFFFFFFF to 0). 0, or -1 after a message when they are refused: only
-  // the binary image refuses, an address it has already passed.
-  virtual int put_bytes(uint32_t address, const uint8_t* data, size_t n) = 0;
-  int put_byte(uint32_t address, uint8_t value) { return put_bytes(address, &value, 1); }
+  // 0xFFFFFFFF to 0). NONE, or NOT_ASCENDING when they are refused: only the
+  // binary image refuses, an address it has already passed.
+  virtual fault put_bytes(uint32_t address, const uint8_t* data, size_t n) = 0;
+  fault put_byte(uint32_t address, uint8_t value) { return put_bytes(address, &value, 1); }
 
   // Writes the pending record and the end record (a binary image has
   // neither).
   virtual void finish() = 0;
 };
 
-// The writer of kind, writing to out; fill is the gap code of a binary
-// image (its low 8 bits count).
+// How a writer shapes its output.
+struct output_shape {
+  size_t record_bytes = OUTPUT_RECORD_BYTES;  // data bytes in a full record (record writers)
+  uint8_t fill = 0xFF;                        // the gap code (binary image)
+};
+
+// The writer of kind, writing to out.
 std::unique_ptr<writer> make_writer(format_kind kind, platform::out_file& out,
-                                    uint32_t fill = 0xFF);
+                                    const output_shape& shape = {});
 
 }  // namespace convert

@@ -24,16 +24,17 @@ std::string joined(const line_list& lines) {
 
 // Hands bytes to a new writer of form f in pieces of the given sizes (all
 // single bytes when pieces is empty), then finishes it; the output.
-std::string write_pieces(format_kind f, const byte_list& bytes, const std::vector<size_t>& pieces) {
+std::string write_pieces(format_kind f, const byte_list& bytes, const std::vector<size_t>& pieces,
+                         size_t record_bytes = OUTPUT_RECORD_BYTES) {
   std::string text;
   platform::out_file out;
   out.attach_memory(&text);
-  std::unique_ptr<writer> w = make_writer(f, out);
+  std::unique_ptr<writer> w = make_writer(f, out, {.record_bytes = record_bytes});
   for (size_t i = 0, p = 0; i < bytes.size(); ++p) {
     size_t n = p < pieces.size() ? pieces[p] : 1;
     std::vector<uint8_t> data;
     for (size_t k = 0; k < n; ++k) data.push_back(bytes[i + k].second);
-    EXPECT_EQ(w->put_bytes(bytes[i].first, data.data(), n), 0);
+    EXPECT_EQ(w->put_bytes(bytes[i].first, data.data(), n), fault::NONE);
     i += n;
   }
   w->finish();
@@ -43,7 +44,8 @@ std::string write_pieces(format_kind f, const byte_list& bytes, const std::vecto
 
 // The output for bytes given one by one, or (in_runs) with consecutive
 // addresses handed over as one run.
-std::string write_records(format_kind f, const byte_list& bytes, bool in_runs = false) {
+std::string write_records(format_kind f, const byte_list& bytes, bool in_runs = false,
+                          size_t record_bytes = OUTPUT_RECORD_BYTES) {
   std::vector<size_t> pieces;
   for (size_t i = 0; in_runs && i < bytes.size();) {
     size_t n = 1;
@@ -51,7 +53,7 @@ std::string write_records(format_kind f, const byte_list& bytes, bool in_runs = 
     pieces.push_back(n);
     i += n;
   }
-  return write_pieces(f, bytes, pieces);
+  return write_pieces(f, bytes, pieces, record_bytes);
 }
 
 byte_list run_from(uint32_t address, int n, uint8_t first = 0) {
@@ -160,6 +162,28 @@ TEST(Writers, UnevenPiecesMatchByteByByte) {
   const byte_list bytes = run_from(0xFF80, 300, 7);
   for (format_kind f : {FMT_IHEX, FMT_SREC})
     EXPECT_EQ(write_pieces(f, bytes, {5, 100, 3, 40, 17, 135}), write_records(f, bytes));
+}
+
+// The record size is the writers' own parameter: 32-byte records keep the
+// forms' layouts and window rules, in runs as byte by byte.
+TEST(Writers, OtherRecordSize) {
+  const struct {
+    format_kind form;
+    line_list want;
+  } cases[] = {
+      {FMT_IHEX,
+       {":20000000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1FF0",
+        ":080020002021222324252627BC", ":00000001FF"}},
+      {FMT_SREC,
+       {"S1230000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1FEC",
+        "S10B00202021222324252627B8", "S9030000FC"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(write_records(c.form, run_from(0, 40), true, 32), joined(c.want)) << c.form;
+    EXPECT_EQ(write_records(c.form, run_from(0, 40), false, 32), joined(c.want)) << c.form;
+    const byte_list across = run_from(0xFFF3, 200, 0x30);
+    EXPECT_EQ(write_records(c.form, across, true, 32), write_records(c.form, across, false, 32));
+  }
 }
 
 }  // namespace

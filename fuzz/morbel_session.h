@@ -22,7 +22,7 @@ using convert::FMT_IHEX;
 using convert::FMT_SREC;
 using convert::format_kind;
 
-// A mode's result and the bytes of its output.
+// A mode's result (0, or -1 when it failed) and the bytes of its output.
 struct Converted {
   int result;
   std::string out;
@@ -37,14 +37,14 @@ Converted run_mode(const std::string& input, bool files, Mode mode) {
   Converted c{0, ""};
   {
     convert::mode_output output(&c.out);
-    c.result = mode(convert::mode_input::memory(input), output);
+    c.result = mode(convert::mode_input::memory(input), output).failed() ? -1 : 0;
   }
   if (files) {
     std::string out_path = path_of("out");
     int r;
     {
       convert::mode_output output{convert::out_name(out_path)};
-      r = mode(convert::mode_input(write_file("in", input)), output);
+      r = mode(convert::mode_input(write_file("in", input)), output).failed() ? -1 : 0;
     }
     check(r == c.result, "the mode on files gave another result than on memory");
     if (r == 0)
@@ -56,19 +56,20 @@ Converted run_mode(const std::string& input, bool files, Mode mode) {
 inline Converted convert_bytes(format_kind from, format_kind to, const std::string& input,
                                uint32_t fill = 0xFF, bool files = false) {
   return run_mode(input, files, [&](const convert::mode_input& in, convert::mode_output& out) {
-    return convert::convert_format(from, to, fill, in, out);
+    return convert::convert_format(
+        {.in_kind = from, .out_kind = to, .shape = {.fill = static_cast<uint8_t>(fill)}}, in, out);
   });
 }
 
 inline Converted shift_bytes(const std::string& input, uint32_t offset, bool files = false) {
   return run_mode(input, files, [&](const convert::mode_input& in, convert::mode_output& out) {
-    return convert::shift_addresses(in, offset, out);
+    return convert::shift_addresses({.offset = offset}, in, out);
   });
 }
 
 inline Converted shape_bytes(const std::string& input, bool files = false) {
   return run_mode(input, files, [&](const convert::mode_input& in, convert::mode_output& out) {
-    return convert::reformat_records(in, out);
+    return convert::reformat_records({}, in, out);
   });
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/util.h"
+
 namespace libmgr {
 
 bool begins_with(std::string_view line, std::string_view prefix);
@@ -18,10 +20,8 @@ bool begins_with(std::string_view line, std::string_view prefix);
 // position just after the field.
 std::string_view first_field(std::string_view line, size_t from, size_t* end = nullptr);
 
-// A hexadecimal number read the way "%lx" reads it: blanks skipped, an
-// optional sign and 0x prefix, digits in either case up to the first
-// non-digit, low 32 bits kept. False (value untouched) when no digit is there.
-bool read_hex(std::string_view text, uint32_t* value);
+// A hexadecimal number read the way "%lx" reads it (platform/util.h).
+using platform::read_hex;
 
 // "P", a section letter, the name, the value.
 inline bool is_function_line(std::string_view line) { return begins_with(line, "P"); }

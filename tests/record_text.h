@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/util.h"
+
 namespace record_text {
 
 inline std::string hex_pair(unsigned v) {
@@ -59,10 +61,7 @@ inline std::string srec_record(unsigned type, uint32_t address, const std::vecto
 // ---- reading record files back ---------------------------------------------
 
 inline int digit_value(char c, bool upper_only) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (!upper_only && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return upper_only && c >= 'a' && c <= 'f' ? -1 : platform::hex_digit(c);
 }
 
 // The bytes of a line's digit pairs after its first skip characters; false

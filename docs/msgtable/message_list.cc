@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/util.h"
+
 namespace msgtable {
 namespace {
 
@@ -35,16 +37,6 @@ std::vector<std::string> comma_list(std::string_view s) {
     s.remove_prefix(comma + 1);
   }
   return out;
-}
-
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
 }
 
 // The record being read (the last group or entry of the list), the keys it
@@ -200,8 +192,8 @@ bool unescape_c(std::string_view body, std::string* out) {
         break;
       case 'x': {
         int v = 0, digits = 0;
-        while (i + 1 < body.size() && is_hex_digit(body[i + 1]))
-          v = v * 16 + hex_value(body[++i]), ++digits;
+        while (i + 1 < body.size() && platform::hex_digit(body[i + 1]) >= 0)
+          v = v * 16 + platform::hex_digit(body[++i]), ++digits;
         if (digits == 0) return false;
         out->push_back(static_cast<char>(v));
         break;

@@ -1,15 +1,15 @@
-#include "hex_field.h"
+#include "util.h"
 
-namespace convert {
+namespace platform {
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-bool scan_hex(std::string_view text, uint32_t* value) {
+bool read_hex(std::string_view text, uint32_t* value) {
   size_t i = 0;
-  while (i < text.size() && is_space(text[i])) ++i;
+  while (i < text.size() && is_blank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   // "0x" is a prefix only when a digit follows; "0xg" reads as 0, as "%x" does.
@@ -25,4 +25,4 @@ bool scan_hex(std::string_view text, uint32_t* value) {
   return true;
 }
 
-}  // namespace convert
+}  // namespace platform
