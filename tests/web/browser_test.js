@@ -1,0 +1,146 @@
+// The page in headless Chromium, opened from disk: converts an image through
+// the page's controls and through tessvar.morbel, and compares the bytes with
+// the native morbel's; the memory map against the image's own records.
+// Fails on any request beyond the page itself and on any console error.
+//   node browser_test.js PAGE.html NATIVE_MORBEL IMAGE.hex
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {spawnSync} = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const [page_path, native_morbel, image_path] = process.argv.slice(2).map((p) => path.resolve(p));
+const image_name = path.basename(image_path);
+
+// What the native program writes, in a folder of its own.
+function native_run(args) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-native-'));
+  fs.copyFileSync(image_path, path.join(dir, image_name));
+  const run = spawnSync(native_morbel, args, {cwd: dir});
+  const files = {};
+  for (const name of fs.readdirSync(dir)) files[name] = fs.readFileSync(path.join(dir, name));
+  fs.rmSync(dir, {recursive: true});
+  return {status: run.status, stdout: run.stdout, files};
+}
+
+// The data ranges of an Intel HEX text, read here on their own: data (00)
+// records joined where they follow on, bases from 02 and 04 records.
+function hex_ranges(text) {
+  let base = 0;
+  const ranges = [];
+  for (const line of text.split(/\r?\n/)) {
+    if (!line.startsWith(':')) continue;
+    const count = parseInt(line.substr(1, 2), 16);
+    const type = parseInt(line.substr(7, 2), 16);
+    const value = parseInt(line.substr(3, 4), 16);
+    if (type === 2) base = parseInt(line.substr(9, 4), 16) * 16;
+    if (type === 4) base = parseInt(line.substr(9, 4), 16) * 65536;
+    if (type === 1) break;
+    if (type !== 0 || count === 0) continue;
+    const start = base + value;
+    const last = ranges[ranges.length - 1];
+    if (last && last[0] + last[1] === start) last[1] += count;
+    else ranges.push([start, count]);
+  }
+  return ranges.sort((a, b) => a[0] - b[0]);
+}
+
+async function wait_for_file(file) {
+  for (let i = 0; i < 600 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+  return fs.readFileSync(file);
+}
+
+async function through_ui(page, downloads, out_name) {
+  await (await page.$('#m-input')).uploadFile(image_path);
+  await page.waitForSelector('#m-map table');
+  await page.select('#m-mode', '-IS');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), out_name);
+  await page.focus('#m-run');
+  await page.keyboard.press('Enter');  // the page works from the keyboard
+  await page.waitForSelector('#m-download:not([hidden])');
+  await page.click('#m-download');
+  return wait_for_file(path.join(downloads, out_name));
+}
+
+async function through_api(page, args) {
+  const image = Array.from(fs.readFileSync(image_path));
+  const r = await page.evaluate(async (args, name, image) => {
+    const r = await tessvar.morbel(args, {[name]: new Uint8Array(image)});
+    const files = {};
+    for (const [n, b] of Object.entries(r.files)) files[n] = Array.from(b);
+    return {status: r.status, stdout: Array.from(r.stdout), files};
+  }, args, image_name, image);
+  for (const n of Object.keys(r.files)) r.files[n] = Buffer.from(r.files[n]);
+  return {status: r.status, stdout: Buffer.from(r.stdout), files: r.files};
+}
+
+async function check_map(page) {
+  const expected = hex_ranges(fs.readFileSync(image_path, 'latin1'));
+  const shown = await page.$$eval('#m-map tr.range', (rows) =>
+    rows.map((r) => [parseInt(r.cells[1].textContent, 16), parseInt(r.cells[3].textContent, 10)]));
+  assert.deepStrictEqual(shown, expected, 'memory map shown');
+  const image = Array.from(fs.readFileSync(image_path));
+  const engine = await page.evaluate(async (b) => tessvar.memory_map(new Uint8Array(b)), image);
+  assert.deepStrictEqual(engine.ranges, expected, 'memory map of the engine');
+}
+
+async function check_languages(page) {
+  const title = () => page.$eval('#morbel-title', (e) => e.textContent);
+  await page.select('#language', 'ja');
+  assert.strictEqual(await page.$eval('html', (e) => e.lang), 'ja');
+  const ja = await title();
+  await page.select('#language', 'en');
+  const en = await title();
+  assert.ok(ja && en && ja !== en, `titles ${ja} / ${en}`);
+}
+
+async function main() {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-downloads-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--lang=en-US'],
+  });
+  const problems = [];
+  try {
+    const page = await browser.newPage();
+    const page_url = 'file://' + page_path;
+    page.on('request', (r) => {
+      if (r.url() !== page_url && !/^(data|blob):/.test(r.url())) problems.push('request ' + r.url());
+    });
+    page.on('console', (m) => m.type() === 'error' && problems.push('console ' + m.text()));
+    page.on('pageerror', (e) => problems.push('page error ' + e.message));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await page.goto(page_url, {waitUntil: 'load'});
+
+    const out_name = image_name.replace(/\.[^.]*$/, '') + '.mot';
+    const native = native_run([image_name, '-IS', out_name]);
+    assert.strictEqual(native.status, 0);
+    const downloaded = await through_ui(page, downloads, out_name);
+    assert.ok(downloaded.equals(native.files[out_name]), 'page download differs from native');
+    await check_map(page);
+
+    for (const args of [[image_name, '-IS', 'out.mot'], [image_name, '-IB', 'out.bin,00'], [image_name, '-F']]) {
+      const want = native_run(args);
+      const got = await through_api(page, args);
+      assert.strictEqual(got.status, want.status, args.join(' '));
+      assert.ok(got.stdout.equals(want.stdout), 'stdout of ' + args.join(' '));
+      assert.deepStrictEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort());
+      for (const n of Object.keys(want.files)) assert.ok(got.files[n].equals(want.files[n]), n);
+    }
+    await check_languages(page);
+  } finally {
+    await browser.close();
+    fs.rmSync(downloads, {recursive: true, force: true});
+  }
+  assert.deepStrictEqual(problems, [], 'no network request, no console error');
+  console.log('browser test passed');
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
