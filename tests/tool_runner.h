@@ -63,8 +63,8 @@ bool web_build();
 
 // Skips the current test, with the reason, under the browser build, where
 // the test cannot apply (concurrent runs, locks, links, permissions).
-#define SKIP_ON_WEB_BUILD(reason)                                                          \
-  do {                                                                                     \
+#define SKIP_ON_WEB_BUILD(reason)                                                           \
+  do {                                                                                      \
     if (::testing_support::web_build()) GTEST_SKIP() << "not in the browser: " << (reason); \
   } while (0)
 

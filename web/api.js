@@ -74,7 +74,8 @@ const tessvar = (() => {
     });
   }
 
-  // options.folder: the working folder of the run (absolute).
+  // options.folder: the working folder of the run (absolute); options.folders:
+  // folders (names like those of files) that exist before the run, empty or not.
   async function run(factory, name, args, files, options = {}) {
     const out = byte_sink();
     const err = byte_sink();
@@ -82,6 +83,7 @@ const tessvar = (() => {
     const folder = options.folder || WORK_FOLDER;
     make_folders(mod.FS, folder);
     mod.FS.chdir(folder);
+    for (const f of options.folders || []) make_folders(mod.FS, f.startsWith('/') ? f : folder + '/' + f);
     put_files(mod.FS, folder, files);
     const status = mod.callMain(args.map(String));
     return {status, stdout: out.bytes(), stderr: err.bytes(), files: take_files(mod.FS, folder)};

@@ -66,7 +66,8 @@ void join_ranges(std::vector<address_range>& ranges) {
 void note_start(image_map& map, convert::format_kind form, std::string_view text) {
   uint32_t value = 0, low = 0;
   if (form == convert::FMT_IHEX && text.size() >= 17 && text[7] == '0') {
-    if (text[8] == '5' && convert::field_at<8>(text, 9, &value)) map.starts.push_back({"05", value});
+    if (text[8] == '5' && convert::field_at<8>(text, 9, &value))
+      map.starts.push_back({"05", value});
     if (text[8] == '3' && convert::field_at<4>(text, 9, &value) &&
         convert::field_at<4>(text, 13, &low))
       map.starts.push_back({"03", (value << 4) + low});
@@ -102,14 +103,14 @@ void read_records(image_map& map, platform::in_file& in, convert::format_kind fo
 convert::format_kind form_of(platform::in_file& in) {
   std::string_view line = in.read_line(255);
   while (line == "\n") line = in.read_line(255);
-  return line.starts_with(':') ? convert::FMT_IHEX
+  return line.starts_with(':')   ? convert::FMT_IHEX
          : line.starts_with('S') ? convert::FMT_SREC
                                  : convert::FMT_BINARY;
 }
 
 std::string to_json(const image_map& map) {
-  std::string json = std::string("{\"form\":\"") + map.form + "\",\"bytes\":" +
-                     std::to_string(map.bytes) + ",\"ranges\":[";
+  std::string json = std::string("{\"form\":\"") + map.form +
+                     "\",\"bytes\":" + std::to_string(map.bytes) + ",\"ranges\":[";
   for (size_t i = 0; i < map.ranges.size(); ++i)
     json += (i ? ",[" : "[") + std::to_string(map.ranges[i].start) + "," +
             std::to_string(map.ranges[i].length) + "]";

@@ -9,11 +9,16 @@
 const fs = require('fs');
 const path = require('path');
 
-function read_folder(folder, prefix = '', found = {}) {
+// The files under folder by name, and its folders.
+function read_folder(folder, prefix = '', found = {files: {}, folders: []}) {
   for (const entry of fs.readdirSync(folder, {withFileTypes: true})) {
     const full = path.join(folder, entry.name);
-    if (entry.isDirectory()) read_folder(full, prefix + entry.name + '/', found);
-    else if (entry.isFile()) found[prefix + entry.name] = fs.readFileSync(full);
+    if (entry.isDirectory()) {
+      found.folders.push(prefix + entry.name);
+      read_folder(full, prefix + entry.name + '/', found);
+    } else if (entry.isFile()) {
+      found.files[prefix + entry.name] = fs.readFileSync(full);
+    }
   }
   return found;
 }
@@ -43,8 +48,8 @@ async function main() {
   const tool = path.basename(program).replace(/\.[^.]*$/, '');
   const tessvar = require(path.resolve(path.dirname(program), 'tessvar.js'));
   const before = read_folder('.');
-  const result = await tessvar[tool](args, before, {folder: process.cwd()});
-  write_back(before, result.files);
+  const result = await tessvar[tool](args, before.files, {folder: process.cwd(), folders: before.folders});
+  write_back(before.files, result.files);
   write_all(1, result.stdout);
   write_all(2, result.stderr);
   process.exitCode = result.status;
