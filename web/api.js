@@ -10,8 +10,17 @@
 //
 //   tessvar.memory_map(bytes) resolves to the image's map as morbel reads it:
 //   {form, bytes, ranges: [[start, length], ...], starts: [{kind, address}]}.
+//
+// A file given as a Blob (a File the user chose) is read in blocks from it,
+// never whole: the run goes to a worker of its own, where the Blob can be
+// read synchronously, and the file is not handed back (the run cannot change
+// it). The worker runs this same script, taken from the page.
 const tessvar = (() => {
   const WORK_FOLDER = '/work';
+  const BLOB_FOLDER = '/blobs';
+  const own_source =
+    typeof document === 'object' && document.currentScript ? document.currentScript.textContent : null;
+  const is_blob = (v) => typeof Blob !== 'undefined' && v instanceof Blob;
 
   // Bytes that arrive one at a time, kept in a buffer that doubles.
   function byte_sink() {
@@ -38,13 +47,48 @@ const tessvar = (() => {
     }
   }
 
+  // Bytes are written into the folder; Blobs are mounted read-only and
+  // linked there under their names.
   function put_files(fs, folder, files) {
-    for (const [name, bytes] of Object.entries(files || {})) {
+    const blobs = [];
+    for (const [name, data] of Object.entries(files || {})) {
       const path = name.startsWith('/') ? name : folder + '/' + name;
       make_folders(fs, path.substring(0, path.lastIndexOf('/')));
-      fs.writeFile(path, bytes);
+      if (is_blob(data)) {
+        blobs.push({name: String(blobs.length), data});
+        fs.symlink(BLOB_FOLDER + '/' + (blobs.length - 1), path);
+      } else {
+        fs.writeFile(path, data);
+      }
     }
+    if (blobs.length === 0) return;
+    fs.mkdir(BLOB_FOLDER);
+    fs.mount(fs.filesystems.WORKERFS, {blobs}, BLOB_FOLDER);
   }
+
+  // The request in a worker that runs this script; its answer.
+  function in_worker(request) {
+    return new Promise((resolve, reject) => {
+      const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
+      const worker = new Worker(url);
+      const end = () => {
+        worker.terminate();
+        URL.revokeObjectURL(url);
+      };
+      worker.onmessage = (e) => {
+        end();
+        if (e.data.error) reject(new Error(e.data.error));
+        else resolve(e.data.result);
+      };
+      worker.onerror = (e) => {
+        end();
+        reject(new Error(e.message));
+      };
+      worker.postMessage(request);
+    });
+  }
+
+  const wants_worker = (values) => own_source !== null && values.some(is_blob);
 
   // Every file under folder, by its name relative to it.
   function take_files(fs, folder, prefix = '', found = {}) {
@@ -77,6 +121,8 @@ const tessvar = (() => {
   // options.folder: the working folder of the run (absolute); options.folders:
   // folders (names like those of files) that exist before the run, empty or not.
   async function run(factory, name, args, files, options = {}) {
+    if (wants_worker(Object.values(files || {})))
+      return in_worker({tool: name, args, files, options});
     const out = byte_sink();
     const err = byte_sink();
     const mod = await instance(factory, name, out, err);
@@ -89,10 +135,11 @@ const tessvar = (() => {
     return {status, stdout: out.bytes(), stderr: err.bytes(), files: take_files(mod.FS, folder)};
   }
 
-  async function memory_map(bytes) {
+  async function memory_map(image) {
+    if (wants_worker([image])) return in_worker({map: image});
     const sink = byte_sink();
     const mod = await instance(tessvar_morbel_module, 'morbel', sink, sink);
-    mod.FS.writeFile('/image', bytes);
+    put_files(mod.FS, '', {'/image': image});
     const path = heap_string(mod, '/image');
     const text = mod._tessvar_memory_map(path);
     const json = mod.UTF8ToString(text);
@@ -108,9 +155,26 @@ const tessvar = (() => {
     return p;
   }
 
+  const FACTORIES = {morbel: tessvar_morbel_module, quor: tessvar_quor_module};
+
+  // A worker started by in_worker: one request, one answer.
+  if (typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined') {
+    self.onmessage = async (e) => {
+      const q = e.data;
+      try {
+        const result = q.map ? await memory_map(q.map)
+                             : await run(FACTORIES[q.tool], q.tool, q.args, q.files, q.options);
+        const buffers = result.files ? [result.stdout, result.stderr, ...Object.values(result.files)] : [];
+        self.postMessage({result}, buffers.map((b) => b.buffer));
+      } catch (err) {
+        self.postMessage({error: String((err && err.stack) || err)});
+      }
+    };
+  }
+
   return {
-    morbel: (args, files, options) => run(tessvar_morbel_module, 'morbel', args, files, options),
-    quor: (args, files, options) => run(tessvar_quor_module, 'quor', args, files, options),
+    morbel: (args, files, options) => run(FACTORIES.morbel, 'morbel', args, files, options),
+    quor: (args, files, options) => run(FACTORIES.quor, 'quor', args, files, options),
     memory_map,
   };
 })();

@@ -1,5 +1,6 @@
 // The page: morbel and quor through tessvar (api.js), in Japanese or English.
 (() => {
+  if (typeof document === 'undefined') return;  // a worker that runs the tools
   const TEXTS = {
     en: {
       offline: 'Runs in this page only: no file leaves this computer.',
@@ -124,7 +125,7 @@
   }
 
   // morbel
-  let input = null;  // {name, bytes}
+  let input = null;  // {name, file}: the File itself, read in blocks by the run
   let last_map = null;
 
   const EXTENSIONS = {'-IS': '.mot', '-BS': '.mot', '-SI': '.hex', '-BI': '.hex', '-IB': '.bin', '-SB': '.bin'};
@@ -144,9 +145,9 @@
   }
 
   async function take_input(file) {
-    input = {name: file.name, bytes: await read_file(file)};
+    input = {name: file.name, file};
     suggest_output();
-    draw_map(await tessvar.memory_map(input.bytes));
+    draw_map(await tessvar.memory_map(file));
   }
 
   function morbel_args() {
@@ -164,7 +165,7 @@
       return;
     }
     $('m-download').hidden = true;
-    const r = await tessvar.morbel(morbel_args(), {[input.name]: input.bytes});
+    const r = await tessvar.morbel(morbel_args(), {[input.name]: input.file});
     $('m-console').textContent = console_text(r);
     const name = $('m-output').value.trim();
     if (name && r.files[name] && name !== input.name) offer($('m-download'), name, r.files[name]);

@@ -2,6 +2,8 @@
 // the page's controls and through tessvar.morbel, and compares the bytes with
 // the native morbel's; the memory map against the image's own records.
 // Fails on any request beyond the page itself and on any console error.
+// Then a large image (LARGE_MIB, 64 by default; 0 leaves it out) through the
+// page's controls, which read the chosen file in blocks.
 //   node browser_test.js PAGE.html NATIVE_MORBEL IMAGE.hex
 'use strict';
 const assert = require('assert');
@@ -13,11 +15,12 @@ const puppeteer = require('puppeteer-core');
 
 const [page_path, native_morbel, image_path] = process.argv.slice(2).map((p) => path.resolve(p));
 const image_name = path.basename(image_path);
+const LARGE_MIB = Number(process.env.LARGE_MIB ?? 64);
 
 // What the native program writes, in a folder of its own.
-function native_run(args) {
+function native_run(args, input = image_path) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-native-'));
-  fs.copyFileSync(image_path, path.join(dir, image_name));
+  fs.copyFileSync(input, path.join(dir, path.basename(input)));
   const run = spawnSync(native_morbel, args, {cwd: dir});
   const files = {};
   for (const name of fs.readdirSync(dir)) files[name] = fs.readFileSync(path.join(dir, name));
@@ -47,19 +50,37 @@ function hex_ranges(text) {
   return ranges.sort((a, b) => a[0] - b[0]);
 }
 
+// An Intel HEX image of about mib MiB: whole records, a base record for
+// every 64 KiB.
+function make_large_image(file, mib) {
+  const checksum = (bytes) => ((256 - (bytes.reduce((a, b) => a + b, 0) & 255)) & 255);
+  const line = (bytes) => ':' + Buffer.from([...bytes, checksum(bytes)]).toString('hex').toUpperCase() + '\r\n';
+  const chunks = [];
+  let size = 0;
+  for (let address = 0; size < mib << 20; address += 16) {
+    if ((address & 0xffff) === 0) chunks.push(line([2, 0, 0, 4, address >>> 24, (address >>> 16) & 255]));
+    const data = Array.from({length: 16}, (_, i) => (address + i * 7) & 255);
+    chunks.push(line([16, (address >> 8) & 255, address & 255, 0, ...data]));
+    size += chunks[chunks.length - 1].length;
+  }
+  chunks.push(':00000001FF\r\n');
+  fs.writeFileSync(file, chunks.join(''));
+}
+
 async function wait_for_file(file) {
-  for (let i = 0; i < 600 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+  for (let i = 0; i < 6000 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
   return fs.readFileSync(file);
 }
 
-async function through_ui(page, downloads, out_name) {
-  await (await page.$('#m-input')).uploadFile(image_path);
-  await page.waitForSelector('#m-map table');
+async function through_ui(page, downloads, out_name, input = image_path) {
+  await page.evaluate(() => document.querySelector('#m-map').replaceChildren());
+  await (await page.$('#m-input')).uploadFile(input);
+  await page.waitForSelector('#m-map table', {timeout: 120000});
   await page.select('#m-mode', '-IS');
   assert.strictEqual(await page.$eval('#m-output', (e) => e.value), out_name);
   await page.focus('#m-run');
   await page.keyboard.press('Enter');  // the page works from the keyboard
-  await page.waitForSelector('#m-download:not([hidden])');
+  await page.waitForSelector('#m-download:not([hidden])', {timeout: 120000});
   await page.click('#m-download');
   return wait_for_file(path.join(downloads, out_name));
 }
@@ -132,6 +153,17 @@ async function main() {
       for (const n of Object.keys(want.files)) assert.ok(got.files[n].equals(want.files[n]), n);
     }
     await check_languages(page);
+
+    if (LARGE_MIB > 0) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-large-'));
+      const large = path.join(dir, 'large.hex');
+      make_large_image(large, LARGE_MIB);
+      const want = native_run(['large.hex', '-IS', 'large.mot'], large);
+      const got = await through_ui(page, downloads, 'large.mot', large);
+      fs.rmSync(dir, {recursive: true});
+      assert.ok(got.equals(want.files['large.mot']), 'large image through the page');
+      console.log(`${LARGE_MIB} MiB image converted through the page`);
+    }
   } finally {
     await browser.close();
     fs.rmSync(downloads, {recursive: true, force: true});
