@@ -12,8 +12,8 @@ namespace platform {
 // could not be read back. A run makes its files as a usual shell (022) would.
 void prepare_signals() { umask(022); }
 
-interrupts_held::interrupts_held() = default;
-interrupts_held::~interrupts_held() = default;
+interrupts_held::interrupts_held() {}  // nothing to hold: no signal comes
+interrupts_held::~interrupts_held() {}
 
 void remove_on_interrupt(const std::string&) {}
 void forget_on_interrupt() {}
