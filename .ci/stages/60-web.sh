@@ -31,7 +31,7 @@ for f in tessvar.html tessvar.js; do test -s "$WEB_BUILD/$f"; done
 [ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
 TESSVAR_LAUNCHER=$PWD/web/run-node.js TESSVAR_PROGRAM_DIR=$(cd "$WEB_BUILD" && pwd) \
-  TESSVAR_PROGRAM_SUFFIX= TESSVAR_WEB=1 \
+  TESSVAR_PROGRAM_SUFFIX='' TESSVAR_WEB=1 \
   ctest --test-dir "$BUILD" -L black_box --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
 
 # The page in Chromium, puppeteer-core as pinned in tests/web/package-lock.json.

@@ -4,6 +4,8 @@
 // Fails on any request beyond the page itself and on any console error.
 // Then a large image (LARGE_MIB, 64 by default; 0 leaves it out) through the
 // page's controls, which read the chosen file in blocks.
+// quor's controls: a new library, an object appended, the library downloaded,
+// against the native quor beside NATIVE_MORBEL.
 //   node browser_test.js PAGE.html NATIVE_MORBEL IMAGE.hex
 'use strict';
 const assert = require('assert');
@@ -17,11 +19,14 @@ const [page_path, native_morbel, image_path] = process.argv.slice(2).map((p) => 
 const image_name = path.basename(image_path);
 const LARGE_MIB = Number(process.env.LARGE_MIB ?? 64);
 
+const native_quor = path.join(path.dirname(native_morbel), 'quor');
+const OBJECT = path.resolve(__dirname, '../../examples/quor/new/uart.obj');
+
 // What the native program writes, in a folder of its own.
-function native_run(args, input = image_path) {
+function native_run(args, input = image_path, program = native_morbel) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-native-'));
   fs.copyFileSync(input, path.join(dir, path.basename(input)));
-  const run = spawnSync(native_morbel, args, {cwd: dir});
+  const run = spawnSync(program, args, {cwd: dir});
   const files = {};
   for (const name of fs.readdirSync(dir)) files[name] = fs.readFileSync(path.join(dir, name));
   fs.rmSync(dir, {recursive: true});
@@ -107,6 +112,19 @@ async function check_map(page) {
   assert.deepStrictEqual(engine.ranges, expected, 'memory map of the engine');
 }
 
+async function check_quor(page, downloads) {
+  await page.$eval('#q-name', (e) => (e.value = 'app.lib'));
+  await page.click('#q-new');
+  await (await page.$('#q-append')).uploadFile(OBJECT);
+  await page.waitForSelector('#q-download:not([hidden])');
+  await page.click('#q-download');
+  const got = await wait_for_file(path.join(downloads, 'app.lib'));
+  const want = native_run(['app.lib', '+' + path.basename(OBJECT)], OBJECT, native_quor);
+  assert.ok(got.equals(want.files['app.lib']), 'library made through the page');
+  const shown = await page.$eval('#q-console', (e) => e.textContent);
+  assert.strictEqual(shown, new TextDecoder('shift_jis').decode(want.stdout), 'quor console');
+}
+
 async function check_languages(page) {
   const title = () => page.$eval('#morbel-title', (e) => e.textContent);
   await page.select('#language', 'ja');
@@ -152,6 +170,7 @@ async function main() {
       assert.deepStrictEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort());
       for (const n of Object.keys(want.files)) assert.ok(got.files[n].equals(want.files[n]), n);
     }
+    await check_quor(page, downloads);
     await check_languages(page);
 
     if (LARGE_MIB > 0) {
