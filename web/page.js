@@ -23,6 +23,7 @@
       output_name: 'Output file name (empty: console)',
       run: 'Run',
       largest: 'The largest output this page hands back is 1 GiB.',
+      stop: '. ',
       console: 'Console',
       memory_map: 'Memory map',
       download: 'Download',
@@ -71,6 +72,7 @@
       output_name: '出力ファイル名(空なら画面出力)',
       run: '実行',
       largest: 'このページが返せる出力は最大 1 GiB です。',
+      stop: '。',
       console: '画面出力',
       memory_map: 'メモリマップ',
       download: 'ダウンロード',
@@ -237,15 +239,15 @@
     const facts = document.createElement('p');
     const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
     if (map.ranges.length === 0) {
-      facts.textContent = `0 ${t('bytes')}. ${t('start_records')}: ${starts}`;
+      facts.textContent = [`0 ${t('bytes')}`, `${t('start_records')}: ${starts}`].join(t('stop'));
       box.append(facts);
       return;
     }
     const low = map.ranges[0][0];
     const last = map.ranges[map.ranges.length - 1];
     const high = last[0] + last[1] - 1;
-    facts.textContent = `${map.bytes} ${t('bytes')}. ${t('lowest')}: ${hex(low)}. ` +
-      `${t('highest')}: ${hex(high)}. ${t('start_records')}: ${starts}`;
+    facts.textContent = [`${map.bytes} ${t('bytes')}`, `${t('lowest')}: ${hex(low)}`,
+      `${t('highest')}: ${hex(high)}`, `${t('start_records')}: ${starts}`].join(t('stop'));
     box.append(map_picture(map, low, high - low + 1), facts, map_table(map));
   }
 

@@ -110,6 +110,17 @@ async function check_map(page) {
   const image = Array.from(fs.readFileSync(image_path));
   const engine = await page.evaluate(async (b) => tessvar.memory_map(new Uint8Array(b)), image);
   assert.deepStrictEqual(engine.ranges, expected, 'memory map of the engine');
+  // Start address records, one form each.
+  const cases = [
+    [':0400000500001234B1\r\n:01001000559A\r\n:00000001FF\r\n',
+      {form: 'ihex', bytes: 1, ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]}],
+    ['S1040020AA31\r\nS70500001000EA\r\n',
+      {form: 'srec', bytes: 1, ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]}],
+  ];
+  for (const [text, want] of cases) {
+    const got = await page.evaluate(async (t) => tessvar.memory_map(new TextEncoder().encode(t)), text);
+    assert.deepStrictEqual(got, want, text);
+  }
 }
 
 async function check_quor(page, downloads) {
