@@ -102,8 +102,24 @@ const tessvar = (() => {
     return found;
   }
 
+  // Emscripten grows a file in memory by an eighth at a time beyond 1 MiB,
+  // which copies a large output over and over (most of a run's time); grown
+  // by doubling, each byte is copied about once.
+  function grow_files_by_doubling(fs) {
+    const memfs = fs.filesystems.MEMFS;
+    const grow_by_eighths = memfs.expandFileStorage;
+    memfs.expandFileStorage = (node, wanted) => {
+      const had = node.contents ? node.contents.length : 0;
+      if (had >= wanted) return;
+      if (node.contents && !node.contents.subarray) return grow_by_eighths(node, wanted);
+      const bigger = new Uint8Array(Math.max(wanted, had * 2, 256));
+      if (node.usedBytes > 0) bigger.set(node.contents.subarray(0, node.usedBytes));
+      node.contents = bigger;
+    };
+  }
+
   async function instance(factory, name, out, err) {
-    return factory({
+    const mod = await factory({
       thisProgram: name,
       noInitialRun: true,
       stdin: () => null,
@@ -116,6 +132,8 @@ const tessvar = (() => {
         throw thrown;
       },
     });
+    grow_files_by_doubling(mod.FS);
+    return mod;
   }
 
   // options.folder: the working folder of the run (absolute); options.folders:
