@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test demo install clean bench fuzz package dist windows package-windows messages
+.PHONY: all configure test demo install clean bench fuzz package dist windows package-windows messages web
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -73,3 +73,13 @@ package-windows: windows
 messages: configure
 	cmake --build $(BUILD) --target msgtable -j $(JOBS)
 	$(BUILD)/docs/msgtable . --write
+
+# The browser build with Emscripten: build-web/tessvar.html, one file that
+# holds both tools (and build-web/tessvar.js, the interface alone, for Node).
+# Debian's emscripten finds its JavaScript parser (node-acorn) through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_NODE_PATH ?= /usr/share/nodejs
+web:
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . \
+	  -B $(WEB_BUILD) -DBUILD_TESTING=OFF
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -274,4 +274,26 @@ case " $tools " in *" objcopy "*) echo "objcopy:  $(version objcopy --version)" 
 case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)" ;; esac
 echo
 "$bt" report "$results"
+
+# --- the browser build under Node, beside the native program ----------------
+# A ratio, not a race: the run under Node includes starting Node, taking the
+# input into memory and compiling the WebAssembly (web/run-node.js).
+web=${WEB_BUILD:-build-web}
+case $web in /*) ;; *) web=$root/$web ;; esac
+if [ -f "$web/tessvar.js" ] && [ -x "$morbel" ] && command -v node >/dev/null 2>&1; then
+  echo
+  echo "browser build under Node ($web/tessvar.js), seconds for one run:"
+  printf '%-6s %10s %10s %8s\n' job native node ratio
+  wdir=$(mktemp -d "$dir/web.XXXXXX")
+  for job in IS IB SI F; do
+    job_info "$job" || continue
+    ln -f "$src" "$wdir/in" 2>/dev/null || cp "$src" "$wdir/in"
+    option=-$job
+    native=$(cd "$wdir" && BENCH_REMOVE=out "$bt" run "$log" --times 1 -- "$morbel" in "$option" out)
+    node=$(cd "$wdir" && BENCH_REMOVE=out "$bt" run "$log" --times 1 -- node "$root/web/run-node.js" "$web/morbel" in "$option" out)
+    echo "$native $node" | awk -v job="$job" '{ printf "%-6s %10.3f %10.3f %8.1f\n", job, $1, $4, ($1 > 0 ? $4 / $1 : 0) }'
+    rm -f "$wdir/in" "$wdir/out"
+  done
+  rm -rf "$wdir"
+fi
 exit 0

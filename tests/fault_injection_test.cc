@@ -155,6 +155,7 @@ TEST_F(MorbelFaults, EveryModeFailsOnAnOutputThatCannotBeWrittenWhole) {
 // Records on a console that cannot take them: no message can arrive, the
 // status says it. Messages alone on such a console fail the run too.
 TEST_F(MorbelFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
+  SKIP_ON_WEB_BUILD("standard output is the page's, never a full device");
   for (const MorbelMode& m : MODES) {
     SCOPED_TRACE(m.input + " " + m.option);
     if (!m.binary_out) {
@@ -266,6 +267,7 @@ TEST(QuorFaults, EveryOperationKeepsTheLibraryWhenItCannotBeWritten) {
 // With no console to write to, an operation ends with status 1; the library
 // is in one of its two states and still lists.
 TEST(QuorFaults, AConsoleThatCannotBeWrittenFailsTheRun) {
+  SKIP_ON_WEB_BUILD("standard output is the page's, never a full device");
   const QuorWorld w(20, 2);
   for (const QuorOperation& op : operations(w)) {
     SCOPED_TRACE(op.what);

@@ -80,6 +80,7 @@ TEST_F(Morbel, EntryRefusals) {
 }
 
 TEST_F(Morbel, SameFileThroughLinksIsRefusedUntouched) {
+  SKIP_ON_WEB_BUILD("files come in as copies: no links");
   dir.write("a.hex", HEX);
   ASSERT_EQ(symlink("a.hex", dir.file("sym.hex").c_str()), 0);
   ASSERT_EQ(link(dir.file("a.hex").c_str(), dir.file("hard.hex").c_str()), 0);
@@ -138,6 +139,7 @@ TEST_F(Morbel, FillCodeAfterTheOutputName) {
 }
 
 TEST_F(Morbel, WriteErrorsFailTheRun) {
+  SKIP_ON_WEB_BUILD("no full device and no file size limit");
   dir.write("a.hex", HEX);
   std::string big;
   for (unsigned i = 0; i < 4000; ++i)

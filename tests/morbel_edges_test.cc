@@ -58,6 +58,7 @@ TEST_F(Morbel, ByteOrderMarkIsNoPartOfTheText) {
 // at 0 and write its tail over its head. A file says its size, so it is
 // refused before the output is made.
 TEST_F(Morbel, BinaryInputPastFourGibibytesIsRefused) {
+  SKIP_ON_WEB_BUILD("a file past 4 GiB does not fit in a page's memory");
   const off_t size = (off_t{1} << 32) + 32;
   int fd = open(dir.file("big.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
@@ -113,6 +114,7 @@ Redirected run_redirected(const TempDir& dir, const std::vector<std::string>& ar
 // output named as the input: the messages (or records) would be written into
 // that file. The refusal goes to standard error, and no file changes.
 TEST_F(Morbel, StandardOutputThatIsTheInputOrTheOutputIsRefused) {
+  SKIP_ON_WEB_BUILD("standard output is the page's, never a file");
   const struct Case {
     std::vector<std::string> args;
     const char* stdout_file;

@@ -222,6 +222,7 @@ TEST_F(ReformatSplit, HalvesGiveWhatOnePassGives) {
 // Positions past 4 GiB: the second pass seeks back to each run (on Windows
 // too, where a 32-bit position would wrap).
 TEST_F(Reformat, RunsBeyondFourGiBIntoTheFile) {
+  SKIP_ON_WEB_BUILD("a file past 4 GiB does not fit in a page's memory");
   const off_t start = off_t{0x106000000};
   std::string records = crlf(std::string(1, '\n') + hex_run(0x20, 2, 0xA0) + hex_run(0, 2, 0xB0));
   int fd = open(dir.file("in").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -36,6 +36,7 @@ std::string object_defining(const std::string& name, int version = 0) {
 }
 
 TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time");
   TempDir dir;
   std::vector<std::string> want;
   for (int i = 0; i < 8; ++i) {
@@ -54,6 +55,7 @@ TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
 }
 
 TEST(QuorTogether, TwoAppendsOfOneNameExactlyOneWins) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time");
   TempDir dir;
   dir.write("a.obj", object_defining("dup", 0));
   dir.write("b.obj", object_defining("dup", 1));
@@ -75,6 +77,7 @@ TEST(QuorTogether, TwoAppendsOfOneNameExactlyOneWins) {
 // update; after each round the library must be what one of the six serial
 // orders of the three makes.
 TEST(QuorTogether, MixedRunsEndAsSomeSerialOrder) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time");
   std::mt19937 random(20261216);
   const std::vector<std::string> names = {"n0", "n1", "n2", "n3"};
   TempDir dir;

@@ -117,6 +117,7 @@ TEST(QuorNamesFollowTheLibrary, FullTableRefusesTheAppend) {
 // Every change goes through a temporary file that replaces the library only
 // when it was written whole.
 TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
+  SKIP_ON_WEB_BUILD("no file size limit");
   struct Case {
     const char* what;
     std::string option;
@@ -147,6 +148,7 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
 // An update is one change: cut short where the library less the old module
 // would already fit, it leaves the library as it was, and runs whole again.
 TEST(QuorSafeWrite, UpdateCutShortLeavesTheLibraryAsItWas) {
+  SKIP_ON_WEB_BUILD("no file size limit");
   TempDir dir;
   dir.write("demo.lib", crlf(DEMO_LIB));
   dir.write("sample.obj", SAMPLE_OBJ);
@@ -209,6 +211,7 @@ TEST(QuorSafeWrite, LibraryThatCannotBeWrittenIsAnOpenError) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(console("Append function\nFile open error [nodir/x.lib]!!!\n"), r.out);
 
+  SKIP_ON_WEB_BUILD("files in a page have no permissions");
   if (testing_support::foreign_build()) {
     // Windows: a library with the read-only attribute (what Wine makes of a
     // file without write permission) is one that cannot be written.
@@ -296,6 +299,7 @@ TEST(QuorObjectIsTheLibrary, IsRefusedBeforeAnythingIsWritten) {
   dir.write("demo.lib", crlf(DEMO_LIB));
   ASSERT_EQ(0, link(dir.file("demo.lib").c_str(), dir.file("hard.lib").c_str()));
   for (const std::string option : {"+./demo.lib", "-+demo.lib", "+hard.lib", "-+hard.lib"}) {
+    if (testing_support::web_build() && option.ends_with("hard.lib")) continue;  // no links there
     RunResult r = quor(dir, {"demo.lib", option});
     std::string object = option.substr(option[1] == '+' ? 2 : 1);
     EXPECT_EQ(1, r.status) << option;

@@ -184,6 +184,7 @@ const spelling_case SPELLING_CASES[] = {
 // to wait a second says so first. Listings meanwhile (which take no lock)
 // hinder no change.
 TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
   for (const spelling_case& c : SPELLING_CASES) {
     if (c.windows_only && !foreign_build()) continue;
     SCOPED_TRACE(c.what);
@@ -240,6 +241,7 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
 // The lock file is named after the library's own name in its folder, and
 // stays; nothing else is left beside the library.
 TEST(QuorOneLock, LockFileBesideTheLibraryStays) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock file");
   TempDir dir;
   dir.write("x.obj", object_defining("x"));
   EXPECT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
@@ -308,6 +310,7 @@ class holder {
 // A run that finds the library locked by another says so after a second,
 // waits, and makes its change once the lock is let go.
 TEST(QuorOneLock, ARunThatWaitsSaysSo) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
   TempDir dir;
   dir.write("new.obj", object_defining("new"));
   pid_t run;
@@ -326,6 +329,7 @@ TEST(QuorOneLock, ARunThatWaitsSaysSo) {
 // few seconds, then leaves the library as it was. A listing reads it at any
 // time.
 TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
   const std::string LISTING_OPTION = "";  // no option: the listing
   struct held_case {
     const char* what;

@@ -159,6 +159,7 @@ TEST(QuorDelete, NameInNoModuleLeavesTheLibraryAlone) {
 // Shift_JIS, or as typed. With both, the one the command line means is
 // first: the bytes as typed on POSIX, code page 932 on Windows.
 TEST(QuorDelete, JapaneseNameFindsItsModuleInEitherEncoding) {
+  SKIP_ON_WEB_BUILD("arguments reach it as text: a Shift_JIS argument cannot be typed");
   const std::string name = "初期化", kana = "ｼｮｷｶ";
   auto module = [](const std::string& n) { return "S\nC 0\nD 0\nPC " + n + " 0\nE\n"; };
   auto deleted = [](const std::string& stored) {

@@ -51,7 +51,8 @@ std::vector<std::string> command_for(const std::string& program) {
   std::string launcher = env_or_empty("TESSVAR_LAUNCHER");
   std::string name = program.substr(program.rfind('/') + 1);
   if (launcher.empty() || (name != "morbel" && name != "quor")) return {program};  // peers stay
-  return {launcher, env_or_empty("TESSVAR_PROGRAM_DIR") + "/" + name + ".exe"};
+  const char* suffix = std::getenv("TESSVAR_PROGRAM_SUFFIX");
+  return {launcher, env_or_empty("TESSVAR_PROGRAM_DIR") + "/" + name + (suffix ? suffix : ".exe")};
 }
 
 }  // namespace
@@ -59,6 +60,8 @@ std::vector<std::string> command_for(const std::string& program) {
 bool is_lock_file(const std::string& name) { return name.ends_with(".quor-lock"); }
 
 bool foreign_build() { return !env_or_empty("TESSVAR_LAUNCHER").empty(); }
+
+bool web_build() { return foreign_build() && !env_or_empty("TESSVAR_WEB").empty(); }
 
 void exec_tool(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> command = command_for(program);

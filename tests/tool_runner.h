@@ -45,8 +45,13 @@ int wait_tool(pid_t pid);
 // The same tests serve another build of the tools, for example the Windows
 // one under Wine: TESSVAR_LAUNCHER names the program that runs a tool
 // ("wine64"), TESSVAR_PROGRAM_DIR the folder that holds the tools
-// (morbel.exe, quor.exe). Without them the tools built beside the tests run.
+// (morbel.exe, quor.exe; TESSVAR_PROGRAM_SUFFIX, when set, in place of
+// ".exe"). Without them the tools built beside the tests run.
 bool foreign_build();
+
+// The foreign build is the browser one, run under Node (TESSVAR_WEB set):
+// one user, files in memory, no signals, no other run at the same time.
+bool web_build();
 
 // Skips the current test, with the reason, when the tools under test are a
 // foreign build on which the test cannot apply (resource limits, /dev/full,
@@ -54,6 +59,13 @@ bool foreign_build();
 #define SKIP_ON_FOREIGN_BUILD(reason)                                                          \
   do {                                                                                         \
     if (::testing_support::foreign_build()) GTEST_SKIP() << "not on this build: " << (reason); \
+  } while (0)
+
+// Skips the current test, with the reason, under the browser build, where
+// the test cannot apply (concurrent runs, locks, links, permissions).
+#define SKIP_ON_WEB_BUILD(reason)                                                           \
+  do {                                                                                      \
+    if (::testing_support::web_build()) GTEST_SKIP() << "not in the browser: " << (reason); \
   } while (0)
 
 // True for the name of the lock file quor keeps beside a library it changed.

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The browser build: `make web` with Debian's Emscripten, the black-box suite
+# against its two tools under Node (web/run-node.js runs each as a process
+# would), and the page itself in headless Chromium, opened from disk.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+need=()
+command -v emcc >/dev/null || need+=(emscripten)
+[ -d /usr/share/nodejs/acorn ] || need+=(node-acorn)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+command -v chromium >/dev/null || need+=(chromium)
+if [ ${#need[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+BUILD=${BUILD:-build}
+WEB_BUILD=${WEB_BUILD:-build-web}
+make web WEB_BUILD="$WEB_BUILD"
+for f in tessvar.html tessvar.js; do test -s "$WEB_BUILD/$f"; done
+# One file: nothing in the page points outside it.
+! grep -Eqo '(src|href)="(https?:)?//' "$WEB_BUILD/tessvar.html" || {
+  echo "tessvar.html refers to another file" >&2
+  exit 1
+}
+
+# The Linux test programs drive the browser tools.
+[ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
+TESSVAR_LAUNCHER=$PWD/web/run-node.js TESSVAR_PROGRAM_DIR=$(cd "$WEB_BUILD" && pwd) \
+  TESSVAR_PROGRAM_SUFFIX='' TESSVAR_WEB=1 \
+  ctest --test-dir "$BUILD" -L black_box --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+
+# The page in Chromium, puppeteer-core as pinned in tests/web/package-lock.json.
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/browser_test.js "$WEB_BUILD/tessvar.html" "$BUILD/morbel" examples/firmware.hex
+echo "web stage passed"
