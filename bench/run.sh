@@ -62,16 +62,9 @@ fi
 case $morbel in */*) ;; *) morbel=$(command -v "$morbel" || echo "$morbel") ;; esac
 
 # --- the peers, installed from Debian's packages when absent -----------------
-apt_updated=
+. "$root/.ci/install.sh"
 need() {  # command package
-  command -v "$1" >/dev/null 2>&1 && return 0
-  if [ "$(id -u)" = 0 ]; then sudo=; elif command -v sudo >/dev/null 2>&1; then sudo="sudo -n"; else return 1; fi
-  note "installing $2"
-  if [ -z "$apt_updated" ]; then
-    $sudo apt-get update -qq >/dev/null 2>&1 || true
-    apt_updated=1
-  fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$2" >/dev/null 2>&1 || true
+  command -v "$1" >/dev/null 2>&1 || ci_install "$2" 2>>"$log" || true
   command -v "$1" >/dev/null 2>&1
 }
 have=

@@ -5,18 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-need=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
-[ -x /usr/lib/wine/wine64 ] || need+=(wine64)
-command -v zip >/dev/null || need+=(zip)
-command -v unzip >/dev/null || need+=(unzip)
-command -v groff >/dev/null || need+=(groff-base)
-command -v mandoc >/dev/null || need+=(mandoc)  # docs/render-html.sh
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+# mandoc and groff for docs/render-html.sh; googletest is GoogleTest's
+# source, which the cross compiler builds for the unit tests.
+. .ci/install.sh
+ci_install g++-mingw-w64-x86-64-posix wine64 zip unzip groff-base mandoc googletest
 
 BUILD=${BUILD:-build}
 WINDOWS_BUILD=${WINDOWS_BUILD:-build-windows}
