@@ -8,9 +8,9 @@
 # time: exit status 0 unless the harness itself cannot run.
 #
 # Environment (all optional):
-#   BUILD       CMake build folder holding morbel (default: build);
-#               configured (Release) and built when needed
-#   MORBEL      a morbel binary to use instead (nothing is built then)
+#   BUILD       CMake build folder holding morbel and the bench programs
+#               (default: build); configured (Release) and built when needed
+#   MORBEL      a morbel binary to use instead (morbel is not built then)
 #   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
 #               memory run)
 #   BENCH_RUNS  timed rounds (default 5, or 1 from 512 MiB up); a peer more
@@ -40,25 +40,23 @@ log=$dir/stderr.log
 : >"$log"
 note() { printf '%s\n' "bench: $*" >&2; }
 
-# --- the helper program ---------------------------------------------------
-bt=$dir/benchtool
-if [ ! -x "$bt" ] || [ "$here/benchtool.cc" -nt "$bt" ]; then
-  ${CXX:-c++} -O2 -std=c++20 -o "$bt" "$here/benchtool.cc"
-fi
-
-# --- morbel ----------------------------------------------------------------
+# --- the bench programs and morbel --------------------------------------------
 build_type=
+targets="bench_gen bench_time bench_check bench_report"
+[ -n "${MORBEL:-}" ] || targets="$targets morbel"
+{
+  make -C "$root" --no-print-directory BUILD="$build" configure &&
+    # shellcheck disable=SC2086  # one word a target
+    cmake --build "$build" --target $targets -j 2
+} >"$dir/build.log" 2>&1 || { note "the bench programs did not build (see $dir/build.log)"; exit 1; }
 if [ -n "${MORBEL:-}" ]; then
   morbel=$MORBEL
 else
   morbel=$build/morbel
-  {
-    make -C "$root" --no-print-directory BUILD="$build" configure &&
-      cmake --build "$build" --target morbel -j 2
-  } >"$dir/build.log" 2>&1 || note "morbel did not build (see $dir/build.log)"
   build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
   [ "$build_type" = Release ] || note "warning: $build is a '$build_type' build, not Release"
 fi
+bin=$build/bench
 case $morbel in */*) ;; *) morbel=$(command -v "$morbel" || echo "$morbel") ;; esac
 
 # --- the peers, installed from Debian's packages when absent -----------------
@@ -80,12 +78,12 @@ tools=$have
 
 # --- inputs ----------------------------------------------------------------
 in=$dir/in-$mb
-stamp=$(cksum <"$here/benchtool.cc")
+stamp=$(cat "$here/bench_gen.cc" "$here/bench_image.h" | cksum)
 if [ ! -f "$in/stamp" ] || [ "$(cat "$in/stamp")" != "$stamp" ]; then
   note "generating ${mb} MiB inputs in $in"
   rm -rf "$in"
   mkdir -p "$in"
-  "$bt" gen "$in" "$mb"
+  "$bin/bench_gen" "$in" "$mb"
   sync "$in"/* 2>/dev/null || sync
   printf '%s\n' "$stamp" >"$in/stamp"
 fi
@@ -148,7 +146,7 @@ timed() {
     *) note "no command for $1 with $2"; return 1 ;;
   esac
   printf '%s\n' "== $*" >>"$log"
-  BENCH_REMOVE=$o "$bt" run "$log" --times "$times" -- "$@"
+  BENCH_REMOVE=$o "$bin/bench_time" "$log" --times "$times" -- "$@"
 }
 
 # record JOB TOOL IN OUT TIMES: times the runs and adds them to the results.
@@ -205,7 +203,7 @@ while [ "$round" -le "$runs" ]; do
       if [ "$round" = 1 ]; then
         if [ -f "$out" ]; then
           bytes=$(fsize "$out")
-          check=$("$bt" check "$expect" "$fmt" "$out" $flags 2>&1 || true)
+          check=$("$bin/bench_check" "$expect" "$fmt" "$out" $flags 2>&1 || true)
         else
           bytes=0 check="BAD: no output file"
         fi
@@ -266,5 +264,5 @@ echo "morbel:   $morbel${build_type:+ ($build_type)}, commit $(git -C "$root" re
 case " $tools " in *" objcopy "*) echo "objcopy:  $(version objcopy --version)" ;; esac
 case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)" ;; esac
 echo
-"$bt" report "$results"
+"$bin/bench_report" "$results"
 exit 0
