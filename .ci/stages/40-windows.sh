@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compile morbel.exe and quor.exe with mingw-w64,
-# make the zip, and run the black-box suite against the .exe files under
-# Wine (the same tests as for Linux, through a launcher).
+# The Windows build: cross-compile morbel.exe, quor.exe and the unit tests
+# with mingw-w64, make the zip, run the unit tests under Wine, and the
+# black-box suite against the .exe files under Wine (the same tests as for
+# Linux, through a launcher).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -82,6 +83,9 @@ trap cleanup EXIT
 # tests, so that no test sees its first start (about 20 s, and messages).
 "$wineserver" -p
 /usr/lib/wine/wine64 "$WINDOWS_BUILD/morbel.exe" >/dev/null 2>&1 || true
+
+# The unit tests of the Windows build (platform/, convert/, libmgr/).
+ctest --test-dir "$WINDOWS_BUILD" --no-tests=error --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
 
 TESSVAR_LAUNCHER=/usr/lib/wine/wine64 TESSVAR_PROGRAM_DIR=$(cd "$WINDOWS_BUILD" && pwd) \
   ctest --test-dir "$BUILD" -L black_box --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
