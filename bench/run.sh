@@ -44,9 +44,9 @@ note() { printf '%s\n' "bench: $*" >&2; }
 build_type=
 targets="bench_gen bench_time bench_check bench_report"
 [ -n "${MORBEL:-}" ] || targets="$targets morbel"
+# shellcheck disable=SC2086  # one word a target
 {
   make -C "$root" --no-print-directory BUILD="$build" configure &&
-    # shellcheck disable=SC2086  # one word a target
     cmake --build "$build" --target $targets -j 2
 } >"$dir/build.log" 2>&1 || { note "the bench programs did not build (see $dir/build.log)"; exit 1; }
 if [ -n "${MORBEL:-}" ]; then

@@ -13,6 +13,10 @@ ci_install g++-mingw-w64-x86-64-posix wine64 zip unzip groff-base mandoc googlet
 
 BUILD=${BUILD:-build}
 WINDOWS_BUILD=${WINDOWS_BUILD:-build-windows}
+# A folder configured while the Windows build had no unit tests gets them.
+if grep -q '^BUILD_TESTING:BOOL=OFF' "$WINDOWS_BUILD/CMakeCache.txt" 2>/dev/null; then
+  cmake "$WINDOWS_BUILD" -DBUILD_TESTING=ON >/dev/null
+fi
 make windows WINDOWS_BUILD="$WINDOWS_BUILD"
 zip=$(make -s package-windows WINDOWS_BUILD="$WINDOWS_BUILD" | tail -n 1)
 echo "zip: $zip"
