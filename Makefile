@@ -64,8 +64,9 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# A zip for Windows users: both programs, the licence, the READMEs, the
-# manual pages as HTML and the examples.
+# A zip for Windows users, build-windows/tessvar-VERSION-windows-x64.zip: both
+# programs, the licence, a first page in English and Japanese, the manual
+# pages as HTML and the examples.
 package-windows: windows
 	@sh cmake/package-windows.sh $(WINDOWS_BUILD)
 

@@ -1,32 +1,29 @@
 #!/bin/sh
 # Makes the Windows zip from a mingw-w64 build folder (`make package-windows`):
-# morbel.exe and quor.exe, the licence, the READMEs, the manual pages as HTML
-# and the examples, in one folder named after the version.
+# BUILD/tessvar-VERSION-windows-x64.zip, one folder of that name holding
+# morbel.exe and quor.exe, the licence, a first page in English and in
+# Japanese (README.html, README.ja.html), the manual pages as HTML in docs/
+# and the examples. The repository's READMEs stay out: they are about the
+# source tree (make, docs/*.md, man), which the zip does not hold.
 set -eu
 build=${1:-build-windows}
 here=$(cd "$(dirname "$0")/.." && pwd)
 version=$(sed -n 's/^project(tessvar VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
-name=tessvar-$version-windows
+name=tessvar-$version-windows-x64
 stage=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-zip.XXXXXX")
 trap 'rm -rf "$stage"' EXIT INT TERM
 
-mkdir -p "$stage/$name/docs"
-cp "$build/morbel.exe" "$build/quor.exe" "$stage/$name/"
-# .txt, so that a double click opens it.
-cp "$here/LICENSE" "$stage/$name/LICENSE.txt"
-for f in README.md README.ja.md docs/library-format.md; do
-  [ -f "$here/$f" ] && cp "$here/$f" "$stage/$name/$(dirname "$f")/"
+top=$stage/$name
+mkdir -p "$top"
+cp "$build/morbel.exe" "$build/quor.exe" "$top/"
+# .txt with CR LF, so that a double click opens it in any Notepad.
+sed 's/$/\r/' "$here/LICENSE" > "$top/LICENSE.txt"
+for page in README.html README.ja.html; do
+  sed "s/@VERSION@/$version/g" "$here/cmake/windows/$page.in" > "$top/$page"
 done
-cp -R "$here/examples" "$stage/$name/examples"
-rm -f "$stage/$name/examples/demo.sh"  # a POSIX shell script; the examples' files are what a Windows user needs
-
-if [ -x "$here/docs/render-html.sh" ] || [ -f "$here/docs/render-html.sh" ]; then
-  sh "$here/docs/render-html.sh" "$stage/$name/docs"
-else
-  for page in "$here"/docs/*.1; do
-    groff -man -Thtml "$page" > "$stage/$name/docs/$(basename "$page" .1).html"
-  done
-fi
+sh "$here/docs/render-html.sh" "$top/docs" ../README.html
+cp -R "$here/examples" "$top/examples"
+rm -f "$top/examples/demo.sh"  # a POSIX shell script, for the source tree
 
 out=$(cd "$build" && pwd)/$name.zip
 rm -f "$out"

@@ -1,16 +1,20 @@
 #!/bin/sh
 # Renders the four manual pages to HTML in OUTDIR, for readers without man
 # (the Windows zip): morbel.html and quor.html in English, morbel.ja.html and
-# quor.ja.html in Japanese, all UTF-8. Needs mandoc (apt-get install mandoc).
+# quor.ja.html in Japanese, all UTF-8, each linking to the other tool's page
+# and to itself in the other language (and to HOME, a first page relative to
+# OUTDIR, when given: an English one, whose Japanese twin is HOME with .ja
+# before .html). Needs mandoc (apt-get install mandoc).
 #
-#   sh docs/render-html.sh OUTDIR
+#   sh docs/render-html.sh OUTDIR [HOME]
 set -eu
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 OUTDIR" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 OUTDIR [HOME]" >&2
   exit 2
 fi
 out=$1
+home=${2:-}
 docs=$(cd "$(dirname "$0")" && pwd)
 if ! command -v mandoc >/dev/null 2>&1; then
   echo "$0: mandoc is needed (apt-get install mandoc)" >&2
@@ -18,14 +22,43 @@ if ! command -v mandoc >/dev/null 2>&1; then
 fi
 mkdir -p "$out"
 
-# page, language, output name. The language goes on the html element, so that
-# a browser picks Japanese rather than Chinese glyphs for the kanji.
+# Lines of .nf blocks (usage texts, sample output) as the programs print
+# them: mandoc drops an empty line there and breaks with <br/> before a line
+# that begins with a blank, which inside <pre> shows it twice. An empty line
+# becomes .sp and a leading blank goes behind \&, which groff and mandoc
+# print as nothing.
+keep_lines() {
+  awk '/^\.nf/ { nf = 1 } /^\.fi/ { nf = 0 }
+       nf && $0 == "" { print ".sp"; next }
+       nf && /^ / { print "\\&" $0; next }
+       { print }' "$1"
+}
+
+# page, language, output name, the links line. The language goes on the html
+# element, so that a browser picks Japanese rather than Chinese glyphs for
+# the kanji.
 render() {
-  mandoc -T html "$1" | sed "s/^<html>\$/<html lang=\"$2\">/" > "$out/$3.tmp"
+  keep_lines "$1" | mandoc -T html -man |
+    awk -v lang="$2" -v nav="$4" '
+      $0 == "<html>" { print "<html lang=\"" lang "\">"; next }
+      $0 == "  </style>" { print "    nav.links { margin-bottom: 1em; }\n" \
+          "    a.permalink { color: inherit; text-decoration: none; }\n" \
+          "    .Bd-indent { margin-left: 3em; }" }
+      { print }
+      $0 == "<body>" { print "<nav class=\"links\">" nav "</nav>" }' > "$out/$3.tmp"
   mv "$out/$3.tmp" "$out/$3"
 }
 
-for page in morbel quor; do
-  render "$docs/$page.1" en "$page.html"
-  render "$docs/ja/$page.1" ja "$page.ja.html"
-done
+# The links of a page: the other tool, the same page in the other language
+# (named in that language), the first page.
+links() {
+  line="<a href=\"$1\">${1%%.*}(1)</a> | <a href=\"$2\">$3</a>"
+  [ -z "$4" ] || line="<a href=\"$4\">README</a> | $line"
+  echo "$line"
+}
+home_ja=${home:+${home%.html}.ja.html}
+
+render "$docs/morbel.1" en morbel.html "$(links quor.html morbel.ja.html 日本語 "$home")"
+render "$docs/quor.1" en quor.html "$(links morbel.html quor.ja.html 日本語 "$home")"
+render "$docs/ja/morbel.1" ja morbel.ja.html "$(links quor.ja.html morbel.html English "$home_ja")"
+render "$docs/ja/quor.1" ja quor.ja.html "$(links morbel.ja.html quor.html English "$home_ja")"

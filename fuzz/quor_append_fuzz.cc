@@ -30,8 +30,7 @@ const std::string& base_library() {
     for (const char* object : objects) {
       libmgr::key_table table;
       std::string next;
-      fz::check(fz::load_and_check(table, built) == 0 &&
-                    fz::append_text(table, built, object, &next) == 0,
+      fz::check(fz::load_and_check(table, built) && !fz::append_text(table, built, object, &next),
                 "the base library could not be built");
       built = next;
     }
@@ -62,7 +61,7 @@ bool whole_module(const std::string& module) {
 // the update's delete, all on files: each writes what it wrote on memory
 // (after, again) or refuses with the library untouched, and none leaves a
 // temporary file behind.
-void check_on_files(const std::string& object, int appended, const std::string& after,
+void check_on_files(const std::string& object, bool appended, const std::string& after,
                     const std::string& again) {
   using namespace fz;
   const std::string& base = base_library();
@@ -70,23 +69,23 @@ void check_on_files(const std::string& object, int appended, const std::string& 
   std::string object_path = write_file("x.obj", object);
   libmgr::key_table& table = empty_table();
   load_and_check(table, base);
-  check((libmgr::append_module(table, library, object_path) == 0) == (appended == 0),
+  check(!libmgr::append_module(table, library, object_path) == appended,
         "the append on files gave another result than on memory");
   check_no_temporary();
   check(read_file(library) == after, "the append on files wrote other bytes than on memory");
-  if (appended != 0) return;
+  if (!appended) return;
 
   std::string alias = path_of("x-alias.obj");
   std::filesystem::remove(alias);
   std::filesystem::create_hard_link(library, alias);
-  check(libmgr::append_module(empty_table(), library, alias) != 0,
+  check(static_cast<bool>(libmgr::append_module(empty_table(), library, alias)),
         "the library was appended to itself");
   check_no_temporary();
   check(read_file(library) == after, "a refused append changed the library file");
   std::filesystem::remove(alias);
 
   std::string name = first_function_name(object);
-  check(name.empty() || libmgr::delete_module(library, name) == 0,
+  check(name.empty() || !libmgr::delete_module(empty_table(), library, name),
         "the update's delete on files failed");
   check_no_temporary();
   check(read_file(library) == again,
@@ -106,24 +105,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& base = base_library();
   const std::string object(reinterpret_cast<const char*>(data), size);
   libmgr::key_table& table = empty_table();
-  check(load_and_check(table, base) == 0, "the base library does not load");
+  check(load_and_check(table, base), "the base library does not load");
   std::set<std::string> taken = checked_key_table(table);
   bool clash = false;
   for (const std::string& n : function_names(object)) clash = !taken.insert(n).second || clash;
   std::string after;
-  int appended = append_text(table, base, object, &after);
-  check((appended != 0) == clash, "append refused other than for a taken name");
-  if (appended != 0) {
+  bool appended = !append_text(table, base, object, &after);
+  check(appended != clash, "append refused other than for a taken name");
+  if (!appended) {
     if (on_files(data, size)) check_on_files(object, appended, after, after);
     return 0;
   }
   check(after.compare(0, base.size(), base) == 0, "append changed the old library");
-  check(load_and_check(table, after) == 0, "append wrote a library that does not load");
+  check(load_and_check(table, after), "append wrote a library that does not load");
 
   std::string name = first_function_name(object);
   std::string again = after;
   if (!name.empty()) delete_text(after, name, &again);
-  check(load_and_check(table, again) == 0, "delete wrote a library that does not load");
+  check(load_and_check(table, again), "delete wrote a library that does not load");
   if (whole_module(after.substr(base.size())))
     check(again == base, "append then delete did not give the library back");
   if (on_files(data, size)) check_on_files(object, appended, after, again);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string before(reinterpret_cast<const char*>(data), size);
   libmgr::key_table& table = empty_table();
-  if (load_and_check(table, before) != 0) return 0;  // quor stops before any option
+  if (!load_and_check(table, before)) return 0;  // quor stops before any option
   std::set<std::string> names_before = checked_key_table(table);
   std::vector<std::string> names = function_names(before);
   std::string target = names.empty() ? "absent" : names[data[0] % names.size()];
@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete_text(before, target, &after);
   if (on_files(data, size)) {
     std::string library = write_file("x.lib", before);
-    check(libmgr::delete_module(library, target) == 0, "the delete on a file failed");
+    check(!libmgr::delete_module(empty_table<1>(), library, target), "the delete on a file failed");
     check_no_temporary();
     check(read_file(library) == after, "the delete on a file wrote other bytes than on memory");
   }
-  check(load_and_check(table, after) == 0, "delete wrote a library that does not load");
+  check(load_and_check(table, after), "delete wrote a library that does not load");
   for (const std::string& n : checked_key_table(table))
     check(names_before.count(n) == 1, "delete made a new name: " + n);
   if (after == before) return 0;

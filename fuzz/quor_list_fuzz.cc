@@ -16,20 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fz;
   const std::string library(reinterpret_cast<const char*>(data), size);
   libmgr::key_table& quiet_table = empty_table<0>();
-  int quiet = load_and_check(quiet_table, library);
+  bool quiet = load_and_check(quiet_table, library);
   std::set<std::string> quiet_names = checked_key_table(quiet_table);
 
   libmgr::key_table& table = empty_table<1>();
   platform::in_file in;
   in.open_memory(library);
   in.skip_byte_order_mark();
-  int listed = libmgr::list_library_text(table, in);
+  bool listed = !libmgr::list_library_text(table, in);
   check(listed == quiet, "listing and quiet load disagree");
   check(checked_key_table(table) == quiet_names, "listing and quiet load took other names");
 
   if (on_files(data, size)) {
     libmgr::key_table& from_file = empty_table<0>();
-    check(libmgr::show_library(from_file, write_file("x.lib", library)) == listed,
+    check(!libmgr::show_library(from_file, write_file("x.lib", library)) == listed,
           "the listing of the file disagrees with the listing of memory");
     check(checked_key_table(from_file) == quiet_names, "the listing of the file took other names");
   }

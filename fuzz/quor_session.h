@@ -97,16 +97,14 @@ inline std::set<std::string> checked_key_table(const libmgr::key_table& table) {
   std::set<std::string> names;
   check(table.key_count() >= 0 && table.key_count() <= KEY_TABLE_MAX, "key count out of range");
   for (int r = 1; r <= table.key_count(); ++r) {
-    const std::string& key = table.row(r).key;
+    const std::string& key = table.row(r);
     check(!key.empty() && key.back() == KEY_KIND_LIB_FUNCTION, "a key without its kind");
-    if (r > 1) check(table.row(r - 1).key < key, "key table not strictly sorted");
+    if (r > 1) check(table.row(r - 1) < key, "key table not strictly sorted");
     std::string name = key.substr(0, key.size() - 1);
-    check(table.lib_name_find(name) == 0, "key table does not find a name it holds: " + name);
-    const key_entry* row = nullptr;
-    check(table.key_find(key, &row, KEY_FIND_PRESENCE) == 0 && row == &table.row(r),
-          "lookup gives another row");
-    check(table.key_find(key, nullptr, KEY_FIND_RANK) == r - 1,
-          "rank of a held key is not its row");
+    check(table.lib_name_find(name) == key_presence::HELD,
+          "key table does not find a name it holds: " + name);
+    check(table.lookup(key) == key_presence::HELD, "lookup does not find a held key");
+    check(table.rank(key) == r - 1, "rank of a held key is not its row");
     names.insert(name);
   }
   return names;
@@ -117,42 +115,42 @@ inline void check_rank(const libmgr::key_table& table, const std::string& name) 
   using namespace libmgr;
   std::string key = typed_key(name, KEY_KIND_LIB_FUNCTION);
   int below = 0;
-  while (below < table.key_count() && table.row(below + 1).key < key) ++below;
-  check(table.key_find(key, nullptr, KEY_FIND_RANK) == below,
-        "rank of a key is not the rows below it");
-  bool held = below < table.key_count() && table.row(below + 1).key == key;
-  check((table.lib_name_find(name) == 0) == held, "presence does not match the table");
+  while (below < table.key_count() && table.row(below + 1) < key) ++below;
+  check(table.rank(key) == below, "rank of a key is not the rows below it");
+  bool held = below < table.key_count() && table.row(below + 1) == key;
+  check((table.lib_name_find(name) == key_presence::HELD) == held,
+        "presence does not match the table");
 }
 
 // The quiet load of library text into an empty table. The load succeeds
 // exactly when no name repeats (and the table has room), and the table then
-// holds exactly the library's names.
-inline int load_and_check(libmgr::key_table& table, const std::string& library) {
+// holds exactly the library's names. True when it succeeds.
+inline bool load_and_check(libmgr::key_table& table, const std::string& library) {
   table.key_table_reset();
   platform::in_file in;
   in.open_memory(library);
   in.skip_byte_order_mark();
-  int r = libmgr::load_library_text(table, in);
+  bool r = !libmgr::load_library_text(table, in);
   std::set<std::string> held = checked_key_table(table);
   std::vector<std::string> names = function_names(library);
   std::set<std::string> distinct(names.begin(), names.end());
   bool loadable = distinct.size() == names.size() && names.size() <= libmgr::KEY_TABLE_MAX;
-  check((r == 0) == loadable, "load result does not match the repeats among the names");
-  if (r == 0) check(held == distinct, "the key table does not hold the library's names");
+  check(r == loadable, "load result does not match the repeats among the names");
+  if (r) check(held == distinct, "the key table does not hold the library's names");
   return r;
 }
 
 // An append on memory, as the operation does it on files: the first pass
 // over the object, then the old library and the module into *after. The
-// first pass's result; *after is the library unchanged when it refused.
-inline int append_text(libmgr::key_table& names, const std::string& library,
-                       const std::string& object, std::string* after) {
+// first pass's fault; *after is the library unchanged when it refused.
+inline libmgr::fault append_text(libmgr::key_table& names, const std::string& library,
+                                 const std::string& object, std::string* after) {
   platform::in_file obj;
   obj.open_memory(object);
   obj.skip_byte_order_mark();
   libmgr::object_summary summary;
   *after = library;
-  if (libmgr::gather_object(names, obj, &summary) != 0) return -1;
+  if (libmgr::fault f = libmgr::gather_object(names, obj, &summary)) return f;
   after->clear();
   platform::in_file old;
   old.open_memory(library);
@@ -163,7 +161,7 @@ inline int append_text(libmgr::key_table& names, const std::string& library,
   check(obj.rewind(), "the object does not go back to its start");
   libmgr::write_module(obj, summary.extent, out);
   check(out.flush(), "a write to memory failed");
-  return 0;
+  return {};
 }
 
 // A delete on memory, as the operation does it on files. False when no

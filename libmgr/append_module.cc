@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library_writer.h"
 #include "line_kinds.h"
 #include "object_file.h"
 #include "platform/console.h"
@@ -28,36 +27,27 @@ void note_extent_line(module_extent& extent, int section, std::string_view line)
   if (read_hex(line.substr(end), &value)) note_extent(extent, section, value);
 }
 
-// Takes the name and value of a function line and registers the name. 0, or
-// -1 after the message.
-int take_function(key_table& names, module_extent& extent, std::string_view line) {
+// Takes the name and value of a function line and registers the name.
+fault take_function(key_table& names, module_extent& extent, std::string_view line) {
   size_t end = 0;
   std::string name(first_field(line, 2, &end));
   uint32_t value = 0;
   if (read_hex(line.substr(end), &value)) {
     note_extent(extent, is_code_function(line) ? SECTION_CODE : SECTION_DATA, value);
   }
-  if (names.lib_name_find(name) == 0) {
-    platform::say("２重登録です [%s]\n", platform::shown_text(name).c_str());
-    return -1;
-  }
-  if (names.lib_name_register(name) != 0) {
-    platform::say("ライブラリ名登録に失敗しました [%s]\n", platform::shown_text(name).c_str());
-    return -1;
-  }
-  return 0;
+  if (names.lib_name_find(name) == key_presence::HELD) return {fault_kind::NAME_TAKEN, name};
+  return register_name(names, name);
 }
 
-// The old library into the new one. 0, or -1 after the message.
-int copy_library(const std::string& library_path, platform::out_file& out) {
-  if (!platform::path_leads_somewhere(library_path))
-    return 0;  // no library yet: the append creates it
-  platform::in_file in;
-  if (!in.open(library_path)) return file_open_error(library_path);
-  in.skip_byte_order_mark();  // the new library starts with its first line
-  copy_library_text(in, out);
-  if (in.failed()) return file_open_error(library_path);
-  return 0;
+// The old library into the new one.
+fault copy_library(library_change& change, platform::out_file& out) {
+  if (!platform::path_leads_somewhere(change.library_path()))
+    return {};  // no library yet: the append creates it
+  // Its mark skipped: the new library starts with its first line.
+  if (fault f = change.open_library()) return f;
+  copy_library_text(change.library(), out);
+  if (change.library().failed()) return change.unreadable();
+  return {};
 }
 
 }  // namespace
@@ -67,12 +57,12 @@ void note_extent(module_extent& extent, int section, uint32_t value) {
   if (value > e) e = value;
 }
 
-int gather_object(key_table& names, platform::in_file& object, object_summary* summary) {
+fault gather_object(key_table& names, platform::in_file& object, object_summary* summary) {
   *summary = object_summary();
   int section = SECTION_CODE;
   for (std::string_view line = object.read_line(); !line.empty(); line = object.read_line()) {
     if (is_function_line(line)) {
-      if (take_function(names, summary->extent, line) != 0) return -1;
+      if (fault f = take_function(names, summary->extent, line)) return f;
       ++summary->function_count;
     } else if (begins_with(line, "EC")) {
       note_extent_line(summary->extent, SECTION_CODE, line);
@@ -85,7 +75,7 @@ int gather_object(key_table& names, platform::in_file& object, object_summary* s
       if (read_hex(line.substr(3, 4), &address)) note_extent(summary->extent, section, address);
     }
   }
-  return 0;
+  return {};
 }
 
 void write_module(platform::in_file& object, const module_extent& extent,
@@ -131,33 +121,33 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
   if (last != '\n') out.put_raw("\r\n", 2);
 }
 
-int append_object(key_table& names, platform::in_file& object, const std::string& object_path,
-                  const std::string& library_path, const old_library_copier& copy_old,
-                  library_writer::earlier_output earlier) {
+fault append_object(library_change& change, platform::in_file& object,
+                    const std::string& object_path, const library_change::filler& copy_old,
+                    library_writer::earlier_output earlier) {
   object_summary summary;
-  if (gather_object(names, object, &summary) != 0) return -1;
-  if (object.failed()) return file_open_error(object_path);
+  if (fault f = gather_object(change.names(), object, &summary)) return f;
+  if (object.failed()) return file_open_fault(object_path);
   if (summary.function_count == 0) platform::say("library information not found!!!\n");
 
   platform::say("Append function\n");
-  library_writer writer;
-  if (writer.begin(library_path) != 0) return -1;
-  if (copy_old(writer.out()) != 0) return -1;
-  if (!object.rewind()) return file_open_error(object_path);
-  write_module(object, summary.extent, writer.out());
-  if (object.failed()) return file_open_error(object_path);
-  if (writer.commit([] { platform::say("Append end\n\n"); }, earlier) != 0) return -1;
-  return 0;
+  auto fill = [&](platform::out_file& out) -> fault {
+    if (fault f = copy_old(out)) return f;
+    if (!object.rewind()) return file_open_fault(object_path);
+    write_module(object, summary.extent, out);
+    if (object.failed()) return file_open_fault(object_path);
+    return {};
+  };
+  return change.write(
+      fill, [] { platform::say("Append end\n\n"); }, earlier);
 }
 
-int append_module(key_table& names, const std::string& library_path,
-                  const std::string& object_path) {
+fault append_module(key_table& names, const std::string& library_path,
+                    const std::string& object_path) {
   platform::in_file object;
-  if (!open_object(object, object_path, library_path)) return -1;
-  auto copy_old = [&library_path](platform::out_file& out) {
-    return copy_library(library_path, out);
-  };
-  return append_object(names, object, object_path, library_path, copy_old);
+  if (fault f = open_object(object, object_path, library_path)) return f;
+  library_change change(names, library_path);
+  auto copy_old = [&change](platform::out_file& out) { return copy_library(change, out); };
+  return append_object(change, object, object_path, copy_old);
 }
 
 }  // namespace libmgr

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "fault.h"
 #include "key_table.h"
-#include "library_writer.h"
+#include "library_change.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 
@@ -34,8 +34,8 @@ struct object_summary {
 
 // First pass, from where the object stands to its end. Every function name is
 // tested against names and registered in it, so that a name the object
-// defines twice is caught too. 0, or -1 after the message of a taken name.
-int gather_object(key_table& names, platform::in_file& object, object_summary* summary);
+// defines twice is caught too: NAME_TAKEN, or NAME_NOT_REGISTERED.
+fault gather_object(key_table& names, platform::in_file& object, object_summary* summary);
 
 // Second pass, from where the object stands to its end: the module's header
 // lines, then the object's lines, into module; function lines echoed on the
@@ -47,22 +47,18 @@ void write_module(platform::in_file& object, const module_extent& extent,
 // its text, with a line end after a last line that has none.
 void copy_library_text(platform::in_file& library, platform::out_file& out);
 
-// Writes what the new library holds before the module: 0, or -1 after a
-// message.
-using old_library_copier = std::function<int(platform::out_file&)>;
-
-// The append from the opened object on: the first pass, then a new library
-// of copy_old's lines and the module, put in place in one step. The same
-// results as append_module.
-int append_object(
-    key_table& names, platform::in_file& object, const std::string& object_path,
-    const std::string& library_path, const old_library_copier& copy_old,
+// The append from the opened object on, as a change: the first pass, then a
+// new library of copy_old's lines (what it holds before the module) and the
+// module. The same faults as append_module.
+fault append_object(
+    library_change& change, platform::in_file& object, const std::string& object_path,
+    const library_change::filler& copy_old,
     library_writer::earlier_output earlier = library_writer::earlier_output::FLUSH_FIRST);
 
-// 0 when the module was written; -1 after a message when a file does not
-// open, a function name is taken, or the library could not be written (the
-// library then stays as it was).
-int append_module(key_table& names, const std::string& library_path,
-                  const std::string& object_path);
+// The module appended and the names reloaded; or, with the library as it
+// was, a fault: a file does not open (FILE_OPEN), a function name is taken,
+// or the library could not be written.
+fault append_module(key_table& names, const std::string& library_path,
+                    const std::string& object_path);
 
 }  // namespace libmgr

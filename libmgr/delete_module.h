@@ -1,33 +1,22 @@
 // Delete and the first half of an update: the module that holds a function
-// name taken out of a library.
-//
-// A module is the run of lines from a module start line ("S") up to and
-// including the first line after it that begins with "E". delete_module does
-// the whole operation on files; the other functions work on any input and
-// output.
+// name taken out of a library (module_walk.h says what a module is).
+// delete_module does the whole operation on files; the other functions work
+// on any input and output.
 #pragma once
 
 #include <string>
 
+#include "fault.h"
 #include "key_table.h"
+#include "module_walk.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 
 namespace libmgr {
 
-// Where a module starts, as find_module gives it: the index of its module
-// start line (0 for the first line), or one of these.
-constexpr long FROM_FILE_START =
-    -1;  // no start line before the name: the lines from the file start
-constexpr long NOT_FOUND = -2;
-
 // The first function name of an object, read from where it stands; empty
 // when no function line comes, or the first holds no name.
 std::string first_function_name(platform::in_file& object);
-
-// The start of the first module that has a function line of the name, read
-// from the start of a freshly opened library; NOT_FOUND when none has.
-long find_module(platform::in_file& library, const std::string& name);
 
 // From the library's start: the function lines of the module at start shown
 // on the console. False when the library could not be read.
@@ -40,17 +29,20 @@ bool copy_without_module(platform::in_file& library, long start, platform::out_f
 
 // From the library's start: the function names outside the module at start
 // registered in names, which then hold the library as the delete would leave
-// it. False when the library could not be read or a name not registered.
+// it. False when the library could not be read or a name not registered (the
+// table's refusal told).
 bool load_names_outside_module(key_table& names, platform::in_file& library, long start);
 
-// Deletes the module with a function of that name. 0 when the module was
-// deleted or there was nothing to delete; -1 after a message when a file does
-// not open or the library could not be rewritten (it then stays as it was).
-int delete_module(const std::string& library_path, const std::string& name);
+// Deletes the module with a function of that name, and reloads the names. No
+// fault when the module was deleted or there was nothing to delete; with the
+// library as it was, FILE_OPEN when a file does not open, or the fault of the
+// library's replacement.
+fault delete_module(key_table& names, const std::string& library_path, const std::string& name);
 
 // The same for a function name given on the command line: each form it may
 // take in library text (platform::typed_name_forms) is looked for in turn,
 // and a name no module has is shown as typed.
-int delete_typed_module(const std::string& library_path, const std::string& typed);
+fault delete_typed_module(key_table& names, const std::string& library_path,
+                          const std::string& typed);
 
 }  // namespace libmgr

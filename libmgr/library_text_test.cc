@@ -32,21 +32,23 @@ const std::string BEEP_MODULE = crlf("S\nC 5\nD 0\nPC beep 0\n:05000000212223242
 
 TEST(LibraryText, FirstPassGivesTheExtentsAndConsultsTheTableItIsGiven) {
   key_table names;
-  ASSERT_EQ(0, names.lib_name_register("beep"));
+  ASSERT_EQ(key_answer::ADDED, names.lib_name_register("beep"));
   platform::in_file object;
   object.open_memory(SAMPLE_OBJ);
   object_summary summary;
-  ASSERT_EQ(0, gather_object(names, object, &summary));
+  ASSERT_FALSE(gather_object(names, object, &summary));
   EXPECT_EQ((module_extent{0x30, 4}), summary.extent);
   EXPECT_EQ(3, summary.function_count);
   EXPECT_EQ(4, names.key_count());
   for (const char* name : {"beep", "main", "wait", "count"})
-    EXPECT_EQ(0, names.lib_name_find(name)) << name;
+    EXPECT_EQ(key_presence::HELD, names.lib_name_find(name)) << name;
 
   key_table holds_wait;
-  ASSERT_EQ(0, holds_wait.lib_name_register("wait"));
+  ASSERT_EQ(key_answer::ADDED, holds_wait.lib_name_register("wait"));
   ASSERT_TRUE(object.seek(0));
-  EXPECT_EQ(-1, gather_object(holds_wait, object, &summary));
+  fault taken = gather_object(holds_wait, object, &summary);
+  EXPECT_EQ(fault_kind::NAME_TAKEN, taken.kind);
+  EXPECT_EQ("wait", taken.subject);
 }
 
 // CR LF text read more than once, as the operations read it: the append
@@ -55,12 +57,12 @@ TEST(LibraryText, AppendThenDeleteGivesTheLibraryBack) {
   key_table names;
   platform::in_file base;
   base.open_memory(BEEP_MODULE);
-  ASSERT_EQ(0, load_library_text(names, base));
+  ASSERT_FALSE(load_library_text(names, base));
 
   platform::in_file object;
   object.open_memory(SAMPLE_OBJ);
   object_summary summary;
-  ASSERT_EQ(0, gather_object(names, object, &summary));
+  ASSERT_FALSE(gather_object(names, object, &summary));
   std::string appended;
   platform::out_file out;
   out.attach_memory(&appended);

@@ -5,16 +5,13 @@
 
 namespace libmgr {
 
-int library_writer::begin(const std::string& library_path) {
+fault library_writer::begin(const std::string& library_path) {
   library_path_ = library_path;
-  if (!file_.begin(library_path)) {
-    platform::say("File open error [%s]!!!\n", platform::shown_name(library_path).c_str());
-    return -1;
-  }
-  return 0;
+  if (!file_.begin(library_path)) return file_open_fault(library_path);
+  return {};
 }
 
-int library_writer::commit(const std::function<void()>& announce, earlier_output earlier) {
+fault library_writer::commit(const std::function<void()>& announce, earlier_output earlier) {
   // What the change printed so far goes ahead of the end, so that little is
   // left to write while interrupts are held.
   if (earlier == earlier_output::FLUSH_FIRST) platform::console_flush();
@@ -24,15 +21,13 @@ int library_writer::commit(const std::function<void()>& announce, earlier_output
   };
   switch (file_.commit(in_place)) {
     case platform::replace_file::outcome::IN_PLACE:
-      return 0;
+      return {};
     case platform::replace_file::outcome::TARGET_BUSY:  // another program keeps it open
-      platform::say("File open error [%s]!!!\n", platform::shown_name(library_path_).c_str());
-      return -1;
+      return file_open_fault(library_path_);
     case platform::replace_file::outcome::NOT_WRITTEN:
       break;
   }
-  platform::say("File write error [%s]!!!\n", platform::shown_name(library_path_).c_str());
-  return -1;
+  return {fault_kind::FILE_WRITE, library_path_};
 }
 
 }  // namespace libmgr

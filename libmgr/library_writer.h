@@ -1,5 +1,5 @@
 // Safe replacement of a library file: the platform's file replacement, with
-// quor's messages.
+// quor's faults.
 //
 // Every change writes the whole new library to a temporary file in the
 // library's own folder and puts it in place of the library only when every
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fault.h"
 #include "platform/in_file.h"
 #include "platform/out_file.h"
 #include "platform/replace_file.h"
@@ -28,9 +29,9 @@ inline void keep_own_mark(std::string_view first_text, platform::out_file& out) 
 
 class library_writer {
  public:
-  // Makes the temporary file for library_path. 0, or -1 after
-  // "File open error [library_path]!!!" when the library cannot be written.
-  int begin(const std::string& library_path);
+  // Makes the temporary file for library_path; FILE_OPEN when the library
+  // cannot be written.
+  fault begin(const std::string& library_path);
 
   // Where the new library's bytes go. Write errors are remembered.
   platform::out_file& out() { return file_.out(); }
@@ -43,14 +44,13 @@ class library_writer {
   // Puts the new library in place and then runs announce (which prints the
   // end message), standard output flushed after it: a log shows the end of
   // every change that is in the library, and only those, even when the run
-  // is ended by a signal right after. 0, or -1 with the library untouched
-  // after "File write error [library_path]!!!", or "File open error
-  // [library_path]!!!" when another program kept the library open (Windows).
-  int commit(const std::function<void()>& announce,
-             earlier_output earlier = earlier_output::FLUSH_FIRST);
+  // is ended by a signal right after. With the library untouched: FILE_WRITE,
+  // or FILE_OPEN when another program kept the library open (Windows).
+  fault commit(const std::function<void()>& announce,
+               earlier_output earlier = earlier_output::FLUSH_FIRST);
 
  private:
-  std::string library_path_;  // as the user named it, for messages
+  std::string library_path_;  // as the user named it, for its faults
   platform::replace_file file_;
 };
 

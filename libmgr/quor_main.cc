@@ -7,6 +7,7 @@
 
 #include "append_module.h"
 #include "delete_module.h"
+#include "fault.h"
 #include "key_table.h"
 #include "platform/arguments.h"
 #include "platform/change_lock.h"
@@ -27,27 +28,33 @@ void show_usage() {
   platform::say("    nothing : display library\n");
 }
 
-// The key table follows the library: after every change it holds exactly the
-// names of the library as it now stands, so no later append of the run can
-// write a name twice.
-int reload_names(key_table& names, const std::string& library_path) {
-  names.key_table_reset();
-  return load_library(names, library_path);
-}
+// An operation of an option: it changes the library, or finds nothing to
+// change, or returns what went wrong.
+using operation = fault (*)(key_table& names, const std::string& library_path,
+                            const std::string& argument);
 
-int run_append(key_table& names, const std::string& library_path, const std::string& object_path) {
-  if (append_module(names, library_path, object_path) != 0) return -1;
-  return reload_names(names, library_path);
-}
+struct option_form {
+  std::string_view prefix;  // the option is the prefix, then the argument
+  operation run;
+};
 
-int run_delete(key_table& names, const std::string& library_path, const std::string& name) {
-  if (delete_typed_module(library_path, name) != 0) return -1;
-  return reload_names(names, library_path);
-}
+// Looked at in this order: the first prefix that fits is the option's.
+constexpr option_form OPTION_FORMS[] = {
+    {"-+", update_module},
+    {"+", append_module},
+    {"-", delete_typed_module},
+};
 
-int run_update(key_table& names, const std::string& library_path, const std::string& object_path) {
-  if (update_module(names, library_path, object_path) != 0) return -1;
-  return reload_names(names, library_path);
+// The operation of one option; false when no form fits (usage shown).
+bool run_option(key_table& names, const std::string& library_path, std::string_view option,
+                fault* result) {
+  for (const option_form& form : OPTION_FORMS) {
+    if (!option.starts_with(form.prefix)) continue;
+    *result = form.run(names, library_path, std::string(option.substr(form.prefix.size())));
+    return true;
+  }
+  show_usage();
+  return false;
 }
 
 // 0 when every option succeeded, 1 otherwise. The run holds the library's
@@ -59,22 +66,16 @@ int run_options(key_table& names, const std::string& library_path, int count, ch
     platform::say("Waiting for library [%s]!!!\n", platform::shown_name(library_path).c_str());
     platform::console_flush();  // a run that waits long shows why at once
   });
-  if (load_library(names, library_path) != 0) return 1;
+  if (fault f = load_library(names, library_path)) {
+    say_fault(f);
+    return 1;
+  }
   for (int i = 0; i < count; ++i) {
-    std::string_view option = options[i];
-    int result;
-    if (option.starts_with("-+")) {
-      result = run_update(names, library_path, std::string(option.substr(2)));
-    } else if (option.starts_with("+")) {
-      result = run_append(names, library_path, std::string(option.substr(1)));
-    } else if (option.starts_with("-")) {
-      result = run_delete(names, library_path, std::string(option.substr(1)));
-    } else {
-      show_usage();
-      return 1;
-    }
+    fault result;
+    if (!run_option(names, library_path, options[i], &result)) return 1;
+    say_fault(result);
     platform::console_flush();  // a log shows each option as it ends, even if the run is killed
-    if (result != 0) return 1;
+    if (result) return 1;
   }
   return 0;
 }
@@ -87,7 +88,11 @@ int run(int argc, char** argv) {
   }
   std::string library_path = argv[1];
   key_table names;  // the run's names, for as long as the run lasts
-  if (argc == 2) return show_library(names, library_path) == 0 ? 0 : 1;
+  if (argc == 2) {
+    fault f = show_library(names, library_path);
+    say_fault(f);
+    return f ? 1 : 0;
+  }
   return run_options(names, library_path, argc - 2, argv + 2);
 }
 

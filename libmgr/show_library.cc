@@ -19,23 +19,15 @@ void say_extent(const char* label, std::string_view line, const char* after) {
   }
 }
 
-// 0 when the table does not hold the name yet, -1 after the message.
-int refuse_repeat(const key_table& names, const std::string& name) {
-  if (names.lib_name_find(name) != 0) return 0;
-  platform::say("２重定義されています [%s]\n", platform::shown_text(name).c_str());
-  return -1;
-}
-
-// 0, or -1 after the message (the table has printed its own before it).
-int register_name(key_table& names, const std::string& name) {
-  if (names.lib_name_register(name) == 0) return 0;
-  platform::say("ライブラリ名登録に失敗しました [%s]\n", platform::shown_text(name).c_str());
-  return -1;
+// NAME_TWICE when the table holds the name already.
+fault refuse_repeat(const key_table& names, const std::string& name) {
+  if (names.lib_name_find(name) == key_presence::ABSENT) return {};
+  return {fault_kind::NAME_TWICE, name};
 }
 
 }  // namespace
 
-int list_library_text(key_table& names, platform::in_file& library) {
+fault list_library_text(key_table& names, platform::in_file& library) {
   for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line()) {
     if (begins_with(line, "C ")) {
       say_extent("\nCODE", line, "    ");
@@ -46,43 +38,41 @@ int list_library_text(key_table& names, platform::in_file& library) {
       say_text(line.substr(3));
     } else if (is_function_line(line)) {
       std::string name(function_name(line));
-      if (refuse_repeat(names, name) != 0) return -1;
+      if (fault f = refuse_repeat(names, name)) return f;
       say_function_line(line);
-      if (register_name(names, name) != 0) return -1;
+      if (fault f = register_name(names, name)) return f;
     }
   }
-  return 0;
+  return {};
 }
 
-int load_library_text(key_table& names, platform::in_file& library) {
+fault load_library_text(key_table& names, platform::in_file& library) {
   for (std::string_view line = library.read_line(); !line.empty(); line = library.read_line()) {
     if (!is_function_line(line)) continue;
     std::string name(function_name(line));
-    if (refuse_repeat(names, name) != 0 || register_name(names, name) != 0) return -1;
+    if (fault f = refuse_repeat(names, name)) return f;
+    if (fault f = register_name(names, name)) return f;
   }
-  return 0;
+  return {};
 }
 
-int show_library(key_table& names, const std::string& library_path) {
+fault show_library(key_table& names, const std::string& library_path) {
   platform::in_file library;
   if (!library.open(library_path)) {
     // Only a library that is not there is an empty one; a folder, a file
     // the user may not read or one another program holds is an error.
-    if (platform::path_leads_somewhere(library_path)) {
-      platform::say("File open error [%s]!!!\n", platform::shown_name(library_path).c_str());
-      return -1;
-    }
+    if (platform::path_leads_somewhere(library_path)) return file_open_fault(library_path);
     platform::say("Library not found [%s]!!!\n", platform::shown_name(library_path).c_str());
-    return 0;
+    return {};
   }
   library.skip_byte_order_mark();
   platform::say("LIBRARY NAME [%s]\n", platform::shown_name(library_path).c_str());
   return list_library_text(names, library);
 }
 
-int load_library(key_table& names, const std::string& library_path) {
+fault load_library(key_table& names, const std::string& library_path) {
   platform::in_file library;
-  if (!library.open(library_path)) return 0;
+  if (!library.open(library_path)) return {};
   library.skip_byte_order_mark();
   return load_library_text(names, library);
 }

@@ -9,22 +9,24 @@
 
 #include <string>
 
+#include "fault.h"
 #include "key_table.h"
 #include "platform/in_file.h"
 
 namespace libmgr {
 
-// Lists the library on standard output, registering its names. 0 when the
-// whole file was read or the file does not open ("Library not found");
-// -1 after the message when a name occurs twice or cannot be registered.
-int show_library(key_table& names, const std::string& library_path);
+// Lists the library on standard output, registering its names. No fault when
+// the whole file was read or the file is not there ("Library not found");
+// FILE_OPEN when it is there but does not open, NAME_TWICE or
+// NAME_NOT_REGISTERED when a name occurs twice or cannot be registered.
+fault show_library(key_table& names, const std::string& library_path);
 // The listing's body, after its "LIBRARY NAME" line.
-int list_library_text(key_table& names, platform::in_file& library);
+fault list_library_text(key_table& names, platform::in_file& library);
 
-// Registers every function name of the library, printing nothing unless a
-// name occurs twice or cannot be registered (-1 after the message). An absent
-// library loads nothing and is no failure.
-int load_library(key_table& names, const std::string& library_path);
-int load_library_text(key_table& names, platform::in_file& library);
+// Registers every function name of the library, printing nothing unless the
+// table refuses a name; the faults of the listing. An absent library loads
+// nothing and is no fault.
+fault load_library(key_table& names, const std::string& library_path);
+fault load_library_text(key_table& names, platform::in_file& library);
 
 }  // namespace libmgr

@@ -10,15 +10,15 @@
 
 #include <string>
 
+#include "fault.h"
 #include "key_table.h"
 
 namespace libmgr {
 
-// 0 when the new module was written; -1 after a message when a file does
-// not open, a function name is taken, or the library could not be written
-// (the library then stays as it was). An object whose first function name is
-// in no module is appended, after "Not found name [%s]!!!".
-int update_module(key_table& names, const std::string& library_path,
-                  const std::string& object_path);
+// The new module written and the names reloaded; or, with the library as it
+// was, the faults of append_module. An object whose first function name is in
+// no module is appended, after "Not found name [%s]!!!".
+fault update_module(key_table& names, const std::string& library_path,
+                    const std::string& object_path);
 
 }  // namespace libmgr

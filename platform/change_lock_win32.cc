@@ -30,7 +30,7 @@ std::wstring full_path(const std::wstring& path) {
 // Names in a folder differ in more than case on Windows, so the lock file of
 // `App.lib` is that of `APP.LIB` too. None for a folder or a device.
 std::string change_lock::lock_file_for(const std::string& path) {
-  std::wstring typed = widen(path);
+  std::wstring typed = system_path(path);
   DWORD attributes = GetFileAttributesW(typed.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
@@ -43,7 +43,7 @@ std::string change_lock::lock_file_for(const std::string& path) {
 }
 
 intptr_t change_lock::open_lock_file(const std::string& lock_path) {
-  std::wstring wide = widen(lock_path);
+  std::wstring wide = system_path(lock_path);
   constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   // Hidden: a leading dot hides nothing on Windows.
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,

@@ -21,12 +21,12 @@ constexpr size_t MAX_CALL_BYTES = 1u << 30;  // one ReadFile or WriteFile takes 
 
 file_handle open_for_reading(const std::string& path) {
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
-  return from_handle(CreateFileW(widen(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
+  return from_handle(CreateFileW(system_path(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 file_handle open_for_writing(const std::string& path) {
-  return from_handle(CreateFileW(widen(path).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
+  return from_handle(CreateFileW(system_path(path).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 

@@ -10,14 +10,14 @@
 namespace platform {
 
 bool path_exists(const std::string& path) {
-  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(system_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool path_leads_somewhere(const std::string& path) {
   // Opening with no access rights follows links and also opens folders.
-  HANDLE h =
-      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(system_path(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
@@ -28,9 +28,9 @@ namespace {
 // Any file, folder or device by path, for its identity only; NO_FILE when
 // nothing opens.
 file_handle open_for_identity(const std::string& path) {
-  HANDLE h =
-      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(system_path(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   return h == INVALID_HANDLE_VALUE ? NO_FILE : reinterpret_cast<file_handle>(h);
 }
 
@@ -84,12 +84,12 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool remove_file(const std::string& path) { return DeleteFileW(widen(path).c_str()) != 0; }
+bool remove_file(const std::string& path) { return DeleteFileW(system_path(path).c_str()) != 0; }
 
 // A file that another program has open without delete sharing (an editor, an
 // indexer, a virus scanner) refuses to be replaced until it is closed.
 move_result move_over(const std::string& from, const std::string& to) {
-  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+  if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return move_result::MOVED;
   DWORD error = GetLastError();

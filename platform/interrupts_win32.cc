@@ -42,7 +42,7 @@ interrupts_held::~interrupts_held() { pending().lock.unlock(); }
 void remove_on_interrupt(const std::string& temp_path) {
   pending_removal& p = pending();
   // Called with interrupts_held in force: the lock is already ours.
-  p.path = widen(temp_path);
+  p.path = system_path(temp_path);
   if (!p.handler_installed) {
     SetConsoleCtrlHandler(on_console_event, TRUE);
     p.handler_installed = true;

@@ -25,7 +25,7 @@ bool writable(const std::wstring& path) {
 // The file a path leads to, links followed (the path itself when it leads
 // to nothing yet).
 std::string final_path(const std::string& path) {
-  std::wstring file = platform::final_path(widen(path));
+  std::wstring file = platform::final_path(system_path(path));
   return file.empty() ? path : narrow(file);
 }
 
@@ -42,7 +42,7 @@ bool replace_file::begin(const std::string& path) {
   discard();
   // A library reached through a link stays a link: the file at its end is replaced.
   target_path_ = final_path(path);
-  std::wstring target = widen(target_path_);
+  std::wstring target = system_path(target_path_);
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
@@ -56,8 +56,9 @@ bool replace_file::begin(const std::string& path) {
     std::string temp =
         folder_of(target_path_) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
     interrupts_held held;  // an interrupt finds the file noted, or no file
-    HANDLE h = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(system_path(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       remove_on_interrupt(temp);
       handle_ = reinterpret_cast<file_handle>(h);

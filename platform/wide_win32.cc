@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "long_path.h"
+
 namespace platform {
 
 std::wstring widen(std::string_view text, unsigned code_page) {
@@ -22,6 +24,28 @@ std::string narrow(std::wstring_view wide, unsigned code_page) {
     WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         nullptr, nullptr);
   return out;
+}
+
+namespace {
+
+// The absolute path the system makes of a path (`.` and `..` resolved, `/`
+// turned to `\`); empty when it makes none.
+std::wstring full_path_name(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return {};
+  full.resize(n);
+  return full;
+}
+
+}  // namespace
+
+std::wstring system_path(const std::string& path) {
+  std::wstring typed = widen(path);
+  if (typed.empty() || is_extended_path(typed)) return typed;
+  return path_for_system(typed, full_path_name(typed));
 }
 
 std::wstring final_path(const std::wstring& path) {

@@ -15,6 +15,11 @@ std::wstring widen(std::string_view text, unsigned code_page = CODE_PAGE_UTF8);
 // A character the code page lacks becomes the code page's default ('?').
 std::string narrow(std::wstring_view wide, unsigned code_page = CODE_PAGE_UTF8);
 
+// A UTF-8 path as the file system calls (CreateFileW, MoveFileExW, ...) take
+// it: as typed, or in the \\?\ form when its full path is too long for the
+// plain form (see long_path.h).
+std::wstring system_path(const std::string& path);
+
 // The file a path leads to, as the system names it (links followed, the
 // long name of an 8.3 spelling, the case it is stored in); empty when the
 // path leads to nothing.

@@ -20,13 +20,11 @@ fi
 make windows WINDOWS_BUILD="$WINDOWS_BUILD"
 zip=$(make -s package-windows WINDOWS_BUILD="$WINDOWS_BUILD" | tail -n 1)
 echo "zip: $zip"
-# The listing is kept whole: grep -q on a pipe stops reading at its first
-# match, and with pipefail the SIGPIPE that unzip then gets fails the check.
-listing=$(unzip -l "$zip")
-echo "$listing"
-for f in morbel.exe quor.exe README.md LICENSE.txt; do
-  grep -q "/$f\$" <<<"$listing" || { echo "zip lacks $f" >&2; exit 1; }
-done
+unzip -l "$zip"
+version=$(sed -n 's/^project(tessvar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$(basename "$zip")" = "tessvar-$version-windows-x64.zip" ] || { echo "zip named $zip" >&2; exit 1; }
+# The files a user needs, and every link of its pages inside it.
+bash cmake/check-windows-zip.sh "$zip"
 # Only DLLs that Windows itself ships.
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   for exe in "$WINDOWS_BUILD"/morbel.exe "$WINDOWS_BUILD"/quor.exe; do
@@ -45,7 +43,6 @@ fi
 # every function they import.
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   fail() { echo "$exe: $1" >&2; exit 1; }
-  version=$(sed -n 's/^project(tessvar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   for exe in "$WINDOWS_BUILD"/morbel.exe "$WINDOWS_BUILD"/quor.exe; do
     sections=$(x86_64-w64-mingw32-objdump -h "$exe")
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")

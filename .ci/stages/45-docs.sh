@@ -37,6 +37,27 @@ for f in morbel.html quor.html morbel.ja.html quor.ja.html; do
     failed=1
   fi
 done
+# Usage texts and sample output line for line as the page's source has them
+# (and as the programs print them: docs/check-examples.sh below): each <pre>
+# as many lines as its .nf block, none of them a <br/>. A </pre> alone on its
+# line ends a block whose last line is empty.
+for page in morbel quor ja/morbel ja/quor; do
+  case $page in ja/*) f=${page#ja/}.ja.html ;; *) f=$page.html ;; esac
+  want=$(awk '/^\.nf/ { nf = 1; n = 0; next }
+              /^\.fi/ { print n; nf = 0; next }
+              nf { n++ }' "docs/$page.1")
+  got=$(awk '/<pre>/ { pre = 1; n = 0; br = "" }
+             pre && /<br/ { br = " <br/>" }
+             pre && /<\/pre>/ { print n + ($0 != "</pre>") br; pre = 0; next }
+             pre { n++ }' "$html/$f")
+  if [ "$want" != "$got" ]; then
+    echo "docs/render-html.sh: the <pre> blocks of $f differ from the .nf blocks of docs/$page.1" >&2
+    diff <(echo "$want") <(echo "$got") >&2 || true
+    failed=1
+  fi
+  grep -q 'href="[a-z.]*html">\(English\|日本語\)</a>' "$html/$f" ||
+    { echo "docs/render-html.sh: $f does not link to the other language" >&2; failed=1; }
+done
 echo "HTML: $(cd "$html" && echo *)"
 
 [ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"

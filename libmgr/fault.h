@@ -1,0 +1,42 @@
+// What went wrong in a quor operation, as a value: its kind and the file or
+// name it concerns. Operations return a fault and print nothing about it;
+// the caller prints it with say_fault, the one place that holds the texts
+// (and that of the key table's refusals), so a text is written once.
+#pragma once
+
+#include <string>
+
+#include "key_table.h"
+
+namespace libmgr {
+
+// A new kind has its text in FAULT_TEXTS (fault.cc).
+enum class fault_kind {
+  NONE,
+  FILE_OPEN,            // a file does not open or cannot be read: its path
+  FILE_WRITE,           // the new library was not written whole: the library's path
+  NAME_TAKEN,           // an object defines a name the library or the object has
+  NAME_TWICE,           // the library defines a name twice
+  NAME_NOT_REGISTERED,  // the key table refused the name (its refusal told first)
+};
+
+struct fault {
+  fault_kind kind = fault_kind::NONE;
+  std::string subject;  // a path as typed, or a name as read from a file
+
+  explicit operator bool() const { return kind != fault_kind::NONE; }
+};
+
+inline fault file_open_fault(const std::string& path) { return {fault_kind::FILE_OPEN, path}; }
+
+// The fault's message on standard output; nothing for NONE.
+void say_fault(const fault& f);
+
+// The key table's refusal of name, on standard error; nothing for ADDED.
+void say_refusal(key_answer answer, const std::string& name);
+
+// Registers name as a library function name; a refusal is told on standard
+// error and gives NAME_NOT_REGISTERED.
+fault register_name(key_table& names, const std::string& name);
+
+}  // namespace libmgr
