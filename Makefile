@@ -55,11 +55,13 @@ dist:
 	git archive --format=tar.gz --prefix=tessvar-$(VERSION)/ -o $(BUILD)/tessvar-$(VERSION).tar.gz HEAD
 	@echo $(BUILD)/tessvar-$(VERSION).tar.gz
 
-# The Windows programs, cross-built with mingw-w64: build-windows/*.exe.
+# The Windows programs, cross-built with mingw-w64: build-windows/*.exe, and
+# the unit tests (GoogleTest built from Debian's googletest source package;
+# `ctest --test-dir build-windows` runs them under Wine).
 WINDOWS_BUILD ?= build-windows
 windows:
 	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # A zip for Windows users, build-windows/tessvar-VERSION-windows-x64.zip: both

@@ -281,11 +281,11 @@ void BM_ReadRecords(benchmark::State& state, const char* name, format_kind form)
 }
 BENCHMARK_CAPTURE(BM_ReadRecords, ihex, "image.hex", FMT_IHEX)
     ->Name("read_records_ihex")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_ReadRecords, srec, "image.s37", FMT_SREC)
     ->Name("read_records_srec")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 
 // The hex encoding and decoding of one 16-byte record payload.
@@ -344,22 +344,22 @@ void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
 BENCHMARK_CAPTURE(BM_Convert, BI, FMT_BINARY, FMT_IHEX, "image.bin")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, BS, FMT_BINARY, FMT_SREC, "image.bin")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, IS, FMT_IHEX, FMT_SREC, "image.hex")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, IB, FMT_IHEX, FMT_BINARY, "image.hex")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, SI, FMT_SREC, FMT_IHEX, "image.s37")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")
-    ->Unit(benchmark::MILLISECOND)
+    ->Unit(benchmark::kMillisecond)
     ->Apply(Fixed);
 
 void BM_Shift(benchmark::State& state) {
@@ -371,7 +371,7 @@ void BM_Shift(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
-BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::MILLISECOND)->Apply(Fixed);
+BENCHMARK(BM_Shift)->Name("BM_Shift/+1000")->Unit(benchmark::kMillisecond)->Apply(Fixed);
 
 void BM_Reformat(benchmark::State& state) {
   const std::string in = Inputs::get().path("shuffled.hex");
@@ -381,7 +381,7 @@ void BM_Reformat(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
-BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::MILLISECOND)->Apply(Fixed);
+BENCHMARK(BM_Reformat)->Name("BM_Reformat/-F")->Unit(benchmark::kMillisecond)->Apply(Fixed);
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 # time: exit status 0 unless the harness itself cannot run.
 #
 # Environment (all optional):
-#   BUILD       CMake build folder holding morbel (default: build);
-#               configured (Release) and built when needed
-#   MORBEL      a morbel binary to use instead (nothing is built then)
+#   BUILD       CMake build folder holding morbel and the bench programs
+#               (default: build); configured (Release) and built when needed
+#   MORBEL      a morbel binary to use instead (morbel is not built then)
 #   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
 #               memory run)
 #   BENCH_RUNS  timed rounds (default 5, or 1 from 512 MiB up); a peer more
@@ -40,38 +40,29 @@ log=$dir/stderr.log
 : >"$log"
 note() { printf '%s\n' "bench: $*" >&2; }
 
-# --- the helper program ---------------------------------------------------
-bt=$dir/benchtool
-if [ ! -x "$bt" ] || [ "$here/benchtool.cc" -nt "$bt" ]; then
-  ${CXX:-c++} -O2 -std=c++20 -o "$bt" "$here/benchtool.cc"
-fi
-
-# --- morbel ----------------------------------------------------------------
+# --- the bench programs and morbel --------------------------------------------
 build_type=
+targets="bench_gen bench_time bench_check bench_report"
+[ -n "${MORBEL:-}" ] || targets="$targets morbel"
+# shellcheck disable=SC2086  # one word a target
+{
+  make -C "$root" --no-print-directory BUILD="$build" configure &&
+    cmake --build "$build" --target $targets -j 2
+} >"$dir/build.log" 2>&1 || { note "the bench programs did not build (see $dir/build.log)"; exit 1; }
 if [ -n "${MORBEL:-}" ]; then
   morbel=$MORBEL
 else
   morbel=$build/morbel
-  {
-    make -C "$root" --no-print-directory BUILD="$build" configure &&
-      cmake --build "$build" --target morbel -j 2
-  } >"$dir/build.log" 2>&1 || note "morbel did not build (see $dir/build.log)"
   build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
   [ "$build_type" = Release ] || note "warning: $build is a '$build_type' build, not Release"
 fi
+bin=$build/bench
 case $morbel in */*) ;; *) morbel=$(command -v "$morbel" || echo "$morbel") ;; esac
 
 # --- the peers, installed from Debian's packages when absent -----------------
-apt_updated=
+. "$root/.ci/install.sh"
 need() {  # command package
-  command -v "$1" >/dev/null 2>&1 && return 0
-  if [ "$(id -u)" = 0 ]; then sudo=; elif command -v sudo >/dev/null 2>&1; then sudo="sudo -n"; else return 1; fi
-  note "installing $2"
-  if [ -z "$apt_updated" ]; then
-    $sudo apt-get update -qq >/dev/null 2>&1 || true
-    apt_updated=1
-  fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$2" >/dev/null 2>&1 || true
+  command -v "$1" >/dev/null 2>&1 || ci_install "$2" 2>>"$log" || true
   command -v "$1" >/dev/null 2>&1
 }
 have=
@@ -87,12 +78,12 @@ tools=$have
 
 # --- inputs ----------------------------------------------------------------
 in=$dir/in-$mb
-stamp=$(cksum <"$here/benchtool.cc")
+stamp=$(cat "$here/bench_gen.cc" "$here/bench_image.h" | cksum)
 if [ ! -f "$in/stamp" ] || [ "$(cat "$in/stamp")" != "$stamp" ]; then
   note "generating ${mb} MiB inputs in $in"
   rm -rf "$in"
   mkdir -p "$in"
-  "$bt" gen "$in" "$mb"
+  "$bin/bench_gen" "$in" "$mb"
   sync "$in"/* 2>/dev/null || sync
   printf '%s\n' "$stamp" >"$in/stamp"
 fi
@@ -155,7 +146,7 @@ timed() {
     *) note "no command for $1 with $2"; return 1 ;;
   esac
   printf '%s\n' "== $*" >>"$log"
-  BENCH_REMOVE=$o "$bt" run "$log" --times "$times" -- "$@"
+  BENCH_REMOVE=$o "$bin/bench_time" "$log" --times "$times" -- "$@"
 }
 
 # record JOB TOOL IN OUT TIMES: times the runs and adds them to the results.
@@ -212,7 +203,7 @@ while [ "$round" -le "$runs" ]; do
       if [ "$round" = 1 ]; then
         if [ -f "$out" ]; then
           bytes=$(fsize "$out")
-          check=$("$bt" check "$expect" "$fmt" "$out" $flags 2>&1 || true)
+          check=$("$bin/bench_check" "$expect" "$fmt" "$out" $flags 2>&1 || true)
         else
           bytes=0 check="BAD: no output file"
         fi
@@ -273,7 +264,7 @@ echo "morbel:   $morbel${build_type:+ ($build_type)}, commit $(git -C "$root" re
 case " $tools " in *" objcopy "*) echo "objcopy:  $(version objcopy --version)" ;; esac
 case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)" ;; esac
 echo
-"$bt" report "$results"
+"$bin/bench_report" "$results"
 
 # --- the browser build under Node, beside the native program ----------------
 # A ratio, not a race: the run under Node includes starting Node, taking the
@@ -289,8 +280,8 @@ if [ -f "$web/tessvar.js" ] && [ -x "$morbel" ] && command -v node >/dev/null 2>
     job_info "$job" || continue
     ln -f "$src" "$wdir/in" 2>/dev/null || cp "$src" "$wdir/in"
     option=-$job
-    native=$(cd "$wdir" && BENCH_REMOVE=out "$bt" run "$log" --times 1 -- "$morbel" in "$option" out)
-    node=$(cd "$wdir" && BENCH_REMOVE=out "$bt" run "$log" --times 1 -- node "$root/web/run-node.js" "$web/morbel" in "$option" out)
+    native=$(cd "$wdir" && BENCH_REMOVE=out "$bin/bench_time" "$log" --times 1 -- "$morbel" in "$option" out)
+    node=$(cd "$wdir" && BENCH_REMOVE=out "$bin/bench_time" "$log" --times 1 -- node "$root/web/run-node.js" "$web/morbel" in "$option" out)
     echo "$native $node" | awk -v job="$job" '{ printf "%-6s %10.3f %10.3f %8.1f\n", job, $1, $4, ($1 > 0 ? $4 / $1 : 0) }'
     rm -f "$wdir/in" "$wdir/out"
   done

@@ -1,5 +1,5 @@
 // The bulk hexadecimal loops a byte at a time, for machines without SSE2
-// and for builds that test this path (-DMORBEL_PORTABLE=ON). Gives exactly
+// and for builds that test this path (-DPORTABLE_LOOPS=ON). Gives exactly
 // what hex_codec_sse2.cc gives.
 #include "hex_codec.h"
 #include "record_form.h"

@@ -14,36 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "compiler.h"
 #include "file_io.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "line_scan.h"
 
 namespace platform {
-
-// Index of the first LF, CR or 0x1A among the n bytes at p, or n. May read
-// up to 15 bytes past p + n (the buffer is padded for it).
-inline size_t find_line_special(const char* p, size_t n) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eot = _mm_set1_epi8(0x1A);
-  for (size_t i = 0; i < n; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr)),
-                               _mm_cmpeq_epi8(x, eot));
-    if (int mask = _mm_movemask_epi8(hit)) {
-      size_t k = i + count_trailing_zeros(static_cast<unsigned>(mask));
-      return k < n ? k : n;
-    }
-  }
-  return n;
-#else
-  for (size_t i = 0; i < n; ++i)
-    if (p[i] == '\n' || p[i] == '\r' || p[i] == 0x1A) return i;
-  return n;
-#endif
-}
 
 class in_file {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_runner.h"
+#include "temp_dir.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_runner.h"
+#include <filesystem>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ TEST(out_file, LargeFillIsExact) {
 }
 
 TEST(out_file, WriteErrorsAreReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   platform::out_file out;
   ASSERT_TRUE(out.open("/dev/full"));
   out.put_text("data\n");

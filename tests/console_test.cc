@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "tool_runner.h"
 
 namespace {
 
 using testing_support::crlf;
-using testing_support::exec_tool;
 using testing_support::run_tool;
 using testing_support::RunResult;
 using testing_support::sjis;
@@ -32,8 +31,7 @@ std::string run_on_terminal(const std::string& program, const std::vector<std::s
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "<no pty>";
   std::string slave_name = ptsname(master);
-  pid_t pid = fork();
-  if (pid == 0) {
+  auto on_terminal = [&] {
     setsid();
     int slave = open(slave_name.c_str(), O_RDWR);
     if (slave < 0) _exit(127);
@@ -44,10 +42,12 @@ std::string run_on_terminal(const std::string& program, const std::vector<std::s
     dup2(slave, 1);
     dup2(slave, 2);
     close(master);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
     setenv("LC_ALL", locale.c_str(), 1);
-    exec_tool(program, args);
-  }
+  };
+  testing_support::child_setup setup;
+  setup.cwd = cwd;
+  setup.prepare = on_terminal;
+  pid_t pid = testing_support::launch(testing_support::tool_command(program, args), setup).pid;
   std::string got;
   char buf[4096];
   for (;;) {
@@ -61,7 +61,7 @@ std::string run_on_terminal(const std::string& program, const std::vector<std::s
     }
   }
   close(master);
-  waitpid(pid, nullptr, 0);
+  testing_support::wait_child(pid);
   return got;
 }
 

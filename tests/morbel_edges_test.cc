@@ -2,10 +2,10 @@
 // byte-order mark before the first record, a binary input past 4 GiB, and a
 // standard output that is the file being read or written.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "morbel_support.h"
+#include "process.h"
 
 namespace morbel_test {
 namespace {
@@ -86,27 +86,13 @@ struct Redirected {
 // captured.
 Redirected run_redirected(const TempDir& dir, const std::vector<std::string>& args,
                           const std::string& stdout_path, bool append) {
-  int err_pipe[2];
-  if (pipe(err_pipe) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
-    int out = open(stdout_path.c_str(), flags, 0644);
-    if (out < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
-    dup2(out, 1);
-    dup2(err_pipe[1], 2);
-    close(err_pipe[0]);
-    testing_support::exec_tool(MORBEL_PATH, args);
-  }
-  close(err_pipe[1]);
+  using namespace testing_support;
+  child c = launch(
+      tool_command(MORBEL_PATH, args),
+      {dir.path(), stream::inherit(), stream::file(stdout_path, append), stream::pipe(), nullptr});
   Redirected r;
-  char buf[4096];
-  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;)
-    r.err.append(buf, static_cast<size_t>(n));
-  close(err_pipe[0]);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  read_pipes(c, nullptr, &r.err);
+  r.status = wait_child(c.pid).status;
   return r;
 }
 

@@ -1,12 +1,15 @@
 // Black-box test support: run a built program in a temporary folder and
 // capture its exit status and the exact bytes of its standard output and
-// standard error.
+// standard error. Programs start through the launcher of support/process.h.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "expected_text.h"
+#include "temp_dir.h"
 
 namespace testing_support {
 
@@ -38,9 +41,10 @@ pid_t start_tool(const std::string& program, const std::vector<std::string>& arg
 // Waits for a child of start_tool: its exit status, or 128 + signal number.
 int wait_tool(pid_t pid);
 
-// In a forked child: replaces it with program and args; exits 127 when the
-// program cannot be run.
-[[noreturn]] void exec_tool(const std::string& program, const std::vector<std::string>& args);
+// The command that runs program with args: the program itself, or, for
+// morbel and quor of a foreign build, its launcher and its file there.
+std::vector<std::string> tool_command(const std::string& program,
+                                      const std::vector<std::string>& args);
 
 // The same tests serve another build of the tools, for example the Windows
 // one under Wine: TESSVAR_LAUNCHER names the program that runs a tool
@@ -67,35 +71,5 @@ bool web_build();
   do {                                                                                      \
     if (::testing_support::web_build()) GTEST_SKIP() << "not in the browser: " << (reason); \
   } while (0)
-
-// True for the name of the lock file quor keeps beside a library it changed.
-bool is_lock_file(const std::string& name);
-
-// A fresh folder removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;  // the file's bytes
-  bool exists(const std::string& name) const;
-  // Names in the folder, sorted; a library's lock file (.NAME.quor-lock),
-  // which quor leaves beside it on purpose, is left out.
-  std::vector<std::string> list() const;
-
- private:
-  std::string path_;
-};
-
-// Shift_JIS bytes of a UTF-8 text, for expected console output.
-std::string sjis(const std::string& utf8);
-
-// Text with every LF written as CR LF, as the tools write it.
-std::string crlf(const std::string& text);
 
 }  // namespace testing_support

@@ -4,11 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if ! command -v clang-format >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang-format >/dev/null
-fi
+. .ci/install.sh
+ci_install clang-format
 
 files=$(git ls-files '*.cc' '*.h')
 # shellcheck disable=SC2086

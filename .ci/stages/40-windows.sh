@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compile morbel.exe and quor.exe with mingw-w64,
-# make the zip, and run the black-box suite against the .exe files under
-# Wine (the same tests as for Linux, through a launcher).
+# The Windows build: cross-compile morbel.exe, quor.exe and the unit tests
+# with mingw-w64, make the zip, run the unit tests under Wine, and the
+# black-box suite against the .exe files under Wine (the same tests as for
+# Linux, through a launcher).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-need=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
-[ -x /usr/lib/wine/wine64 ] || need+=(wine64)
-command -v zip >/dev/null || need+=(zip)
-command -v unzip >/dev/null || need+=(unzip)
-command -v groff >/dev/null || need+=(groff-base)
-command -v mandoc >/dev/null || need+=(mandoc)  # docs/render-html.sh
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+# mandoc and groff for docs/render-html.sh; googletest is GoogleTest's
+# source, which the cross compiler builds for the unit tests.
+. .ci/install.sh
+ci_install g++-mingw-w64-x86-64-posix wine64 zip unzip groff-base mandoc googletest
 
 BUILD=${BUILD:-build}
 WINDOWS_BUILD=${WINDOWS_BUILD:-build-windows}
+# A folder configured while the Windows build had no unit tests gets them.
+if grep -q '^BUILD_TESTING:BOOL=OFF' "$WINDOWS_BUILD/CMakeCache.txt" 2>/dev/null; then
+  cmake "$WINDOWS_BUILD" -DBUILD_TESTING=ON >/dev/null
+fi
 make windows WINDOWS_BUILD="$WINDOWS_BUILD"
 zip=$(make -s package-windows WINDOWS_BUILD="$WINDOWS_BUILD" | tail -n 1)
 echo "zip: $zip"
@@ -87,6 +84,9 @@ trap cleanup EXIT
 # tests, so that no test sees its first start (about 20 s, and messages).
 "$wineserver" -p
 /usr/lib/wine/wine64 "$WINDOWS_BUILD/morbel.exe" >/dev/null 2>&1 || true
+
+# The unit tests of the Windows build (platform/, convert/, libmgr/).
+ctest --test-dir "$WINDOWS_BUILD" --no-tests=error --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
 
 TESSVAR_LAUNCHER=/usr/lib/wine/wine64 TESSVAR_PROGRAM_DIR=$(cd "$WINDOWS_BUILD" && pwd) \
   ctest --test-dir "$BUILD" -L black_box --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"

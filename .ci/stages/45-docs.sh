@@ -8,21 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-need=()
-command -v mandoc >/dev/null || need+=(mandoc)
-command -v groff >/dev/null || need+=(groff-base)
-command -v iconv >/dev/null || need+=(libc-bin)
-command -v objcopy >/dev/null || need+=(binutils)
-command -v srec_cat >/dev/null || need+=(srecord)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" != 0 ]; then
-    echo "docs stage needs ${need[*]} and is not root" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+. .ci/install.sh
+ci_install mandoc groff-base libc-bin binutils srecord
 
 BUILD=${BUILD:-build}
 failed=0

@@ -44,11 +44,8 @@ done
 
 # lintian as Debian has it: no error, no warning (overrides, each with its
 # reason, in cmake/debian/lintian-overrides).
-if ! command -v lintian >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends lintian >/dev/null
-fi
+. .ci/install.sh
+ci_install lintian || true  # without it, the package is built unchecked
 if command -v lintian >/dev/null; then
   lintian --version
   # (not with --show-overrides: lintian 2.116 then fails on overridden tags)
