@@ -5,17 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-need=()
-command -v emcc >/dev/null || need+=(emscripten)
-[ -d /usr/share/nodejs/acorn ] || need+=(node-acorn)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-command -v chromium >/dev/null || need+=(chromium)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+. .ci/install.sh
+ci_install emscripten node-acorn chromium
+# Node may come from elsewhere than Debian (with its own npm): asked by command.
+command -v node >/dev/null && command -v npm >/dev/null || ci_install nodejs npm
 
 BUILD=${BUILD:-build}
 WEB_BUILD=${WEB_BUILD:-build-web}
