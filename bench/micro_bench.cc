@@ -336,10 +336,12 @@ BENCHMARK(BM_ScanHex)->Name("scan_hex_4_digits")->Apply(Fixed);
 // One mode over the 4 MiB image, output to /dev/null; bytes = image bytes.
 void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const char* name) {
   const std::string in = Inputs::get().path(name);
+  run_config config;
+  config.in_kind = from;
+  config.out_kind = to;
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (convert_format({.in_kind = from, .out_kind = to}, mode_input(in), out).failed())
-      state.SkipWithError("failed");
+    if (convert_format(config, mode_input(in), out).failed()) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
@@ -364,10 +366,11 @@ BENCHMARK_CAPTURE(BM_Convert, SB, FMT_SREC, FMT_BINARY, "image.s37")
 
 void BM_Shift(benchmark::State& state) {
   const std::string in = Inputs::get().path("image.hex");
+  run_config config;
+  config.offset = 0x1000;
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (shift_addresses({.offset = 0x1000}, mode_input(in), out).failed())
-      state.SkipWithError("failed");
+    if (shift_addresses(config, mode_input(in), out).failed()) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
