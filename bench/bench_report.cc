@@ -145,7 +145,10 @@ void print_row(const std::string& job, const std::string& tool, const cell& c, d
   if (f.best_peer > 0 && m > 0 && !is_floor(tool))
     std::snprintf(speed, sizeof speed, "%.2f", f.best_peer / m);
   if (f.floor > 0 && !is_floor(tool)) std::snprintf(vs_floor, sizeof vs_floor, "%.2f", m / f.floor);
-  if (data.size() > 60) data = data.substr(0, 60) + "...";
+  if (data.size() > 60) {
+    data.resize(60);
+    data += "...";
+  }
   std::printf("%-8s %-9s %4zu %9.1f %9.4f %9.1f %10s %9s  %-10s %s\n", job.c_str(), tool.c_str(),
               c.wall.size(), c.bytes / 1e6, m, is_floor(tool) ? 0.0 : c.rss_kib / 1024.0, speed,
               vs_floor, data.c_str(), met.c_str());

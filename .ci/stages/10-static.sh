@@ -24,6 +24,9 @@ if ! clang-tidy -p "$BUILD" --quiet $sources 2>"$BUILD/clang-tidy.err"; then
 fi
 
 echo "cppcheck: warning, performance, portability"
+# The benchmark's programs are built here too, but only the tools' own code
+# is held to this.
 cppcheck --project="$BUILD/compile_commands.json" --enable=warning,performance,portability \
-  --inline-suppr --error-exitcode=1 --quiet
+  --inline-suppr --error-exitcode=1 --quiet \
+  --file-filter='*convert/*' --file-filter='*libmgr/*' --file-filter='*platform/*'
 echo "static analysis clean"
