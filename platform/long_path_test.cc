@@ -17,15 +17,15 @@ TEST(LongPath, LongPathsTakeTheExtendedFormShortOnesStayAsTyped) {
     std::wstring typed, full, expected;
   } cases[] = {
       // Short: as typed, whatever the system would make of it.
-      {L"a.hex", L"C:\\work\\a.hex", L"a.hex"},
-      {L"C:/work/../a.hex", L"C:\\a.hex", L"C:/work/../a.hex"},
+      {L"a.hex", L"C:\\fw\\a.hex", L"a.hex"},
+      {L"C:/fw/../a.hex", L"C:\\a.hex", L"C:/fw/../a.hex"},
       {L"NUL", L"\\\\.\\NUL", L"NUL"},
       // The longest plain path, and one character more.
       {L"x", L"C:\\" + name(244), L"x"},
       {L"x", L"C:\\" + name(245), L"\\\\?\\C:\\" + name(245)},
       // Long, relative or with `/` and `..`: the full path, prefixed.
-      {deep + L"\\a.hex", L"C:\\work\\" + deep + L"\\a.hex",
-       L"\\\\?\\C:\\work\\" + deep + L"\\a.hex"},
+      {deep + L"\\a.hex", L"C:\\fw\\" + deep + L"\\a.hex",
+       L"\\\\?\\C:\\fw\\" + deep + L"\\a.hex"},
       {L"d:/x/../" + deep, L"d:/" + deep, L"\\\\?\\d:\\" + deep},
       // A share: \\server\share becomes \\?\UNC\server\share.
       {L"\\\\pc\\s\\" + deep, L"\\\\pc\\s\\" + deep, L"\\\\?\\UNC\\pc\\s\\" + deep},
