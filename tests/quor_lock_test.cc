@@ -23,16 +23,12 @@
 namespace {
 
 using namespace quor_test;
+using testing_support::env_or_empty;
 using testing_support::foreign_build;
 using testing_support::start_tool;
 using testing_support::wait_tool;
 
 constexpr int RACERS = 20;
-
-std::string env_or_empty(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 // A path of this machine as the Windows build under Wine spells it.
 std::string wine_path(const std::string& unix_path) {

@@ -8,12 +8,12 @@
 #include "process.h"
 
 namespace testing_support {
-namespace {
-
 std::string env_or_empty(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
 }
+
+namespace {
 
 // The command that runs program: the launcher and the foreign build's tool of
 // the same name, or program itself.

@@ -46,6 +46,9 @@ int wait_tool(pid_t pid);
 std::vector<std::string> tool_command(const std::string& program,
                                       const std::vector<std::string>& args);
 
+// The value of the environment variable name; empty when it is not set.
+std::string env_or_empty(const char* name);
+
 // The same tests serve another build of the tools, for example the Windows
 // one under Wine: TESSVAR_LAUNCHER names the program that runs a tool
 // ("wine64"), TESSVAR_PROGRAM_DIR the folder that holds the tools
