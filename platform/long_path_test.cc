@@ -24,8 +24,7 @@ TEST(LongPath, LongPathsTakeTheExtendedFormShortOnesStayAsTyped) {
       {L"x", L"C:\\" + name(244), L"x"},
       {L"x", L"C:\\" + name(245), L"\\\\?\\C:\\" + name(245)},
       // Long, relative or with `/` and `..`: the full path, prefixed.
-      {deep + L"\\a.hex", L"C:\\fw\\" + deep + L"\\a.hex",
-       L"\\\\?\\C:\\fw\\" + deep + L"\\a.hex"},
+      {deep + L"\\a.hex", L"C:\\fw\\" + deep + L"\\a.hex", L"\\\\?\\C:\\fw\\" + deep + L"\\a.hex"},
       {L"d:/x/../" + deep, L"d:/" + deep, L"\\\\?\\d:\\" + deep},
       // A share: \\server\share becomes \\?\UNC\server\share.
       {L"\\\\pc\\s\\" + deep, L"\\\\pc\\s\\" + deep, L"\\\\?\\UNC\\pc\\s\\" + deep},
