@@ -13,6 +13,7 @@
 #include "mode_output.h"
 #include "platform/arguments.h"
 #include "platform/console.h"
+#include "platform/file_modes.h"
 #include "platform/fs.h"
 #include "platform/interrupts.h"
 #include "reformat_records.h"
@@ -144,6 +145,16 @@ int run_shift(const std::string& option, run_config config) {
 
 // args: the command name, then its arguments.
 int run(const std::vector<std::string>& args) {
+  switch (platform::info_request_of(args)) {
+    case platform::info_request::VERSION:
+      say("%s\n", BANNER);
+      return 0;
+    case platform::info_request::HELP:
+      print_usage();
+      return 0;
+    case platform::info_request::NONE:
+      break;
+  }
   if (args.size() != 3 && args.size() != 4) {
     print_usage();
     return 1;
@@ -169,6 +180,7 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   platform::prepare_signals();
+  platform::prepare_file_modes();
   int status = convert::run(platform::command_line(argc, argv));
   // Output to the console that did not arrive is a failure too.
   if (!platform::console_flush()) status = 1;

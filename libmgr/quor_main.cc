@@ -1,6 +1,7 @@
 // quor, the VORK object library manager: the entry. Prints the banner, then
 // either lists the library or runs the options from left to right on it,
 // stopping at the first that fails.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,19 @@
 #include "platform/arguments.h"
 #include "platform/change_lock.h"
 #include "platform/console.h"
+#include "platform/file_modes.h"
 #include "platform/interrupts.h"
 #include "show_library.h"
 #include "update_module.h"
 
 namespace libmgr {
 namespace {
+
+// quor's banner carries the tool's own version; --version says what it is
+// and names the suite's.
+constexpr const char* VERSION_NOTE =
+    "Part of Tessvar 3.10; Version 1.10 above is quor's own, that of its options and library "
+    "text.\n";
 
 void show_usage() {
   platform::say(" >quor lib_name [options]\n");
@@ -60,7 +68,8 @@ bool run_option(key_table& names, const std::string& library_path, std::string_v
 // 0 when every option succeeded, 1 otherwise. The run holds the library's
 // change lock from its first read to its last change, so that runs started
 // together (make -j) take turns and none loses another's change.
-int run_options(key_table& names, const std::string& library_path, int count, char** options) {
+int run_options(key_table& names, const std::string& library_path,
+                std::span<const std::string> options) {
   platform::change_lock lock;
   lock.acquire(library_path, [&library_path] {
     platform::say("Waiting for library [%s]!!!\n", platform::shown_name(library_path).c_str());
@@ -70,9 +79,9 @@ int run_options(key_table& names, const std::string& library_path, int count, ch
     say_fault(f);
     return 1;
   }
-  for (int i = 0; i < count; ++i) {
+  for (const std::string& option : options) {
     fault result;
-    if (!run_option(names, library_path, options[i], &result)) return 1;
+    if (!run_option(names, library_path, option, &result)) return 1;
     say_fault(result);
     platform::console_flush();  // a log shows each option as it ends, even if the run is killed
     if (result) return 1;
@@ -80,20 +89,37 @@ int run_options(key_table& names, const std::string& library_path, int count, ch
   return 0;
 }
 
-int run(int argc, char** argv) {
+// The answer to --version or --help; false when the run asks neither.
+bool answer_info_request(const std::vector<std::string>& args) {
+  switch (platform::info_request_of(args)) {
+    case platform::info_request::VERSION:
+      platform::say("%s", VERSION_NOTE);
+      return true;
+    case platform::info_request::HELP:
+      show_usage();
+      return true;
+    case platform::info_request::NONE:
+      break;
+  }
+  return false;
+}
+
+// args: the command name, then its arguments.
+int run(const std::vector<std::string>& args) {
   platform::say("%s\n\n", "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project");
-  if (argc < 2) {
+  if (answer_info_request(args)) return 0;
+  if (args.size() < 2) {
     show_usage();
     return 1;
   }
-  std::string library_path = argv[1];
+  const std::string& library_path = args[1];
   key_table names;  // the run's names, for as long as the run lasts
-  if (argc == 2) {
+  if (args.size() == 2) {
     fault f = show_library(names, library_path);
     say_fault(f);
     return f ? 1 : 0;
   }
-  return run_options(names, library_path, argc - 2, argv + 2);
+  return run_options(names, library_path, std::span(args).subspan(2));
 }
 
 }  // namespace
@@ -101,12 +127,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::prepare_signals();
-  std::vector<std::string> args = platform::command_line(argc, argv);
-  std::vector<char*> arg_pointers;
-  arg_pointers.reserve(args.size() + 1);
-  for (std::string& a : args) arg_pointers.push_back(a.data());
-  arg_pointers.push_back(nullptr);
-  int status = libmgr::run(static_cast<int>(args.size()), arg_pointers.data());
+  platform::prepare_file_modes();
+  int status = libmgr::run(platform::command_line(argc, argv));
   // Output that never reached the console is a failed run.
   if (!platform::console_flush()) status = 1;
   return status;

@@ -16,4 +16,7 @@ std::vector<std::string> typed_name_forms(const std::string& typed) {
   return forms;
 }
 
+// "/?" is a path here like any other.
+bool is_system_help_switch(std::string_view /*arg*/) { return false; }
+
 }  // namespace platform

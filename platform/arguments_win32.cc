@@ -29,4 +29,6 @@ std::vector<std::string> typed_name_forms(const std::string& typed) {
   return forms;
 }
 
+bool is_system_help_switch(std::string_view arg) { return arg == "/?"; }
+
 }  // namespace platform

@@ -53,6 +53,32 @@ TEST_F(Morbel, UsageTextIsExactShiftJis) {
   }
 }
 
+// --version and --help (and /? on Windows) alone answer with status 0; with
+// anything beside them, or spelt otherwise, they are arguments as before.
+TEST_F(Morbel, VersionAndHelp) {
+  const std::string banner = console(std::string("Tessvar Version ") + SUITE_VERSION +
+                                     " Copyright (C) 2026 the Tessvar developers\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--version"}, 0, banner},
+      {{"--help"}, 0, USAGE},
+      {{"/?"}, testing_support::windows_build() ? 0 : 1, USAGE},
+      {{"--VERSION"}, 1, USAGE},
+      {{"-v"}, 1, USAGE},
+      {{"--help", "-IS"}, 1, console("ファイルが有りません [--help]\n")},
+  };
+  for (const auto& c : cases) {
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << ::testing::PrintToString(c.args);
+  }
+  EXPECT_TRUE(dir.list().empty());
+}
+
 TEST_F(Morbel, EntryRefusals) {
   dir.write("a.hex", HEX);
   struct Case {

@@ -37,6 +37,33 @@ TEST(QuorEntry, NoArgumentPrintsUsage) {
   EXPECT_EQ("", r.err);
 }
 
+// --version and --help (and /? on Windows) alone answer after the banner with
+// status 0; elsewhere "/?" is a library name like any other.
+TEST(QuorEntry, VersionAndHelp) {
+  TempDir dir;
+  const bool windows = testing_support::windows_build();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--version"},
+       0,
+       std::string("Part of Tessvar ") + SUITE_VERSION +
+           "; Version 1.10 above is quor's own, that of its options and library text.\n"},
+      {{"--help"}, 0, USAGE},
+      {{"/?"}, 0, windows ? USAGE : "Library not found [/?]!!!\n"},
+      {{"--Help"}, 0, "Library not found [--Help]!!!\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = quor(dir, c.args);
+    EXPECT_EQ(c.status, r.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(console(c.out), r.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ("", r.err) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_TRUE(dir.list().empty());
+}
+
 TEST(QuorEntry, ListsTheDemoLibrary) {
   TempDir dir;
   dir.write("demo.lib", crlf(DEMO_LIB));

@@ -38,6 +38,8 @@ bool foreign_build() { return !env_or_empty("TESSVAR_LAUNCHER").empty(); }
 
 bool web_build() { return foreign_build() && !env_or_empty("TESSVAR_WEB").empty(); }
 
+bool windows_build() { return foreign_build() && env_or_empty("TESSVAR_WEB").empty(); }
+
 std::vector<std::string> tool_command(const std::string& program,
                                       const std::vector<std::string>& args) {
   std::vector<std::string> command = command_for(program);

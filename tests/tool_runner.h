@@ -60,6 +60,10 @@ bool foreign_build();
 // one user, files in memory, no signals, no other run at the same time.
 bool web_build();
 
+// The tools under test are the Windows build (a foreign build that is not
+// the browser one).
+bool windows_build();
+
 // Skips the current test, with the reason, when the tools under test are a
 // foreign build on which the test cannot apply (resource limits, /dev/full,
 // POSIX signals and permissions).
