@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "make_writer.h"
 #include "platform/in_file.h"
 #include "record_reader.h"
-#include "writer.h"
 
 namespace convert {
 namespace {

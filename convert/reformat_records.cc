@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "make_writer.h"
 #include "platform/in_file.h"
 #include "record_reader.h"
 #include "run_scan.h"
 #include "run_table.h"
 #include "split_scan.h"
-#include "writer.h"
 
 namespace convert {
 namespace {

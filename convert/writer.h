@@ -1,15 +1,13 @@
 // Where a mode's data bytes go: one interface for the Intel HEX writer, the
 // S-record writer and the binary image. A mode picks its writer once, hands
 // it every data byte with its address, and finishes it at the end. Each
-// writer keeps its own state and writes to the output it was given.
+// writer keeps its own state and writes to the output it was given. A mode
+// gets its writer from make_writer (make_writer.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "format_kind.h"
-#include "platform/out_file.h"
 #include "record_form.h"
 #include "run_error.h"
 
@@ -35,9 +33,5 @@ struct output_shape {
   size_t record_bytes = OUTPUT_RECORD_BYTES;  // data bytes in a full record (record writers)
   uint8_t fill = 0xFF;                        // the gap code (binary image)
 };
-
-// The writer of kind, writing to out.
-std::unique_ptr<writer> make_writer(format_kind kind, platform::out_file& out,
-                                    const output_shape& shape = {});
 
 }  // namespace convert

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "make_writer.h"
 #include "platform/out_file.h"
-#include "writer.h"
 
 namespace convert {
 namespace {
