@@ -16,10 +16,25 @@ fail() { echo "$zip: $1" >&2; failed=1; }
 
 [ "$(ls -A "$work")" = "$name" ] || fail "holds more than its one folder $name/"
 top=$work/$name
-for f in morbel.exe quor.exe LICENSE.txt README.html README.ja.html \
+for f in morbel.exe quor.exe LICENSE.txt THIRD-PARTY-NOTICES.txt README.html README.ja.html \
   docs/morbel.html docs/quor.html docs/morbel.ja.html docs/quor.ja.html \
   examples/firmware.hex examples/firmware.mot examples/quor/demo.lib; do
   [ -f "$top/$f" ] || fail "lacks $name/$f"
+done
+
+# The programs are linked statically: the notices name each library in them.
+for part in 'The mingw-w64 runtime' 'winpthreads' 'libstdc++ and libgcc' \
+  'GCC RUNTIME LIBRARY EXCEPTION' 'Zope Public License'; do
+  grep -qF "$part" "$top/THIRD-PARTY-NOTICES.txt" 2>/dev/null ||
+    fail "THIRD-PARTY-NOTICES.txt does not name $part"
+done
+
+# The first pages tell a user what Windows does to a downloaded zip, that the
+# programs start from a console, and how a Shift_JIS log reads elsewhere.
+for page in README.html README.ja.html; do
+  for part in Unblock-File cmd powershell 'GetEncoding(932)'; do
+    grep -qF "$part" "$top/$page" 2>/dev/null || fail "$page does not mention $part"
+  done
 done
 
 # The links of one file, one a line: href="..." and src="..." of HTML,

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the Windows zip from a mingw-w64 build folder (`make package-windows`):
 # BUILD/tessvar-VERSION-windows-x64.zip, one folder of that name holding
-# morbel.exe and quor.exe, the licence, a first page in English and in
+# morbel.exe and quor.exe, the licence and the notices of the libraries
+# linked into them, a first page in English and in
 # Japanese (README.html, README.ja.html), the manual pages as HTML in docs/
 # and the examples. The repository's READMEs stay out: they are about the
 # source tree (make, docs/*.md, man), which the zip does not hold.
@@ -18,6 +19,7 @@ mkdir -p "$top"
 cp "$build/morbel.exe" "$build/quor.exe" "$top/"
 # .txt with CR LF, so that a double click opens it in any Notepad.
 sed 's/$/\r/' "$here/LICENSE" > "$top/LICENSE.txt"
+sed 's/$/\r/' "$here/cmake/windows/THIRD-PARTY-NOTICES.txt" > "$top/THIRD-PARTY-NOTICES.txt"
 for page in README.html README.ja.html; do
   sed "s/@VERSION@/$version/g" "$here/cmake/windows/$page.in" > "$top/$page"
 done

@@ -10,7 +10,10 @@ BUILD=${BUILD:-build}
 # mandoc too, in 45-docs.sh; here for a run of this stage alone).
 if command -v groff >/dev/null; then
   for page in docs/morbel.1 docs/quor.1 docs/ja/morbel.1 docs/ja/quor.1; do
-    warnings=$(groff -Kutf8 -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+    case $page in
+      docs/ja/*) warnings=$(groff -Kutf8 -ww -man -Tutf8 "$page" 2>&1 >/dev/null) ;;
+      *) warnings=$(LC_ALL=C groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null) ;;  # escapes only
+    esac
     if [ -n "$warnings" ]; then
       echo "$page: $warnings" >&2
       exit 1
@@ -37,6 +40,12 @@ if [ -n "$bad" ]; then
 fi
 for f in copyright changelog.Debian.gz; do
   grep -q "\./usr/share/doc/tessvar/$f\$" <<<"$contents" || { echo "package lacks $f" >&2; exit 1; }
+done
+# The copyright file names what the static programs hold besides our code.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tessvar/copyright)
+for part in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exception-3.1' \
+  'GNU C Library' 'libstdc++' 'GCC RUNTIME LIBRARY EXCEPTION'; do
+  grep -qF "$part" <<<"$copyright" || { echo "copyright lacks $part" >&2; exit 1; }
 done
 for page in man1/morbel.1 man1/quor.1 ja/man1/morbel.1 ja/man1/quor.1; do
   grep -q "\./usr/share/man/$page\.gz\$" <<<"$contents" || { echo "package lacks $page.gz" >&2; exit 1; }

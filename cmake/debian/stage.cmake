@@ -2,7 +2,8 @@
 # packed (CPACK_PRE_BUILD_SCRIPTS): turns the files `make install` puts in place
 # into the layout Debian policy asks of a package.
 #   - /usr/share/doc/tessvar/copyright in the machine-readable format, made
-#     from LICENSE (a separate LICENSE there would be a second copy);
+#     from LICENSE (a separate LICENSE there would be a second copy) and
+#     copyright-static (the licences of what the static programs hold);
 #   - /usr/share/doc/tessvar/changelog.Debian.gz;
 #   - manual pages compressed;
 #   - programs without the .comment and .note sections, as dh_strip leaves
@@ -57,7 +58,9 @@ string(REGEX REPLACE "^.*\n(Permission )" "\\1" body "${license_text}")
 string(REGEX REPLACE "\n+$" "" body "${body}")
 string(REPLACE "\n\n" "\n.\n" body "${body}")
 string(REPLACE "\n" "\n " body " ${body}")
-file(WRITE ${doc}/copyright "${text}${body}\n")
+# Then what the static programs hold of glibc and of GCC's runtime libraries.
+file(READ ${source}/cmake/debian/copyright-static static_parts)
+file(WRITE ${doc}/copyright "${text}${body}\n\n${static_parts}")
 file(CHMOD ${doc}/copyright PERMISSIONS ${FILE_MODE})
 file(REMOVE ${doc}/LICENSE)
 
