@@ -83,6 +83,10 @@ for page in "$@"; do
   ln -s "$build" "$work/proj/build"
   case $page in *.md) roff=0 ;; *) roff=1 ;; esac
   split_page "$page" "$work/page" "$roff"
+  # A page that spells its Japanese as \[uXXXX] escapes shows the characters.
+  if [ "$roff" = 1 ]; then
+    perl -CSD -i -pe 's/\\\[u([0-9A-F]{4,6})\]/chr(hex $1)/ge' "$work/page"/cmd.* "$work/page"/want.* 2>/dev/null || true
+  fi
   count=$(cat "$work/page/count")
 
   # One shell for the whole page, so that cd and export carry over.

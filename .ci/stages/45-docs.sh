@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The documentation in both languages: the four manual pages render without a
-# single message from mandoc -Tlint or groff -ww (the Japanese ones also with
-# the Japanese macros that man loads for share/man/ja), they render to HTML
+# single message from mandoc -Tlint or groff -ww (the English ones as ASCII
+# without preconv, the Japanese ones also with the Japanese macros that man
+# loads for share/man/ja), they render to HTML
 # for the Windows zip, and the examples of both READMEs and all four manual
 # pages print what the pages show. The message tables themselves are checked
 # by `make test` (messages_test).
@@ -15,9 +16,19 @@ BUILD=${BUILD:-build}
 failed=0
 for page in docs/morbel.1 docs/quor.1 docs/ja/morbel.1 docs/ja/quor.1; do
   report=$(mandoc -Tlint "$page" 2>&1 || true)
-  report+=$(groff -Kutf8 -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
   case $page in
-    docs/ja/*) report+=$(groff -Kutf8 -ww -mja -man -Tutf8 "$page" 2>&1 >/dev/null) ;;
+    # The Japanese pages are UTF-8 and say so in their first line, which man
+    # reads to run them through preconv.
+    docs/ja/*)
+      report+=$(groff -Kutf8 -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+      report+=$(groff -Kutf8 -ww -mja -man -Tutf8 "$page" 2>&1 >/dev/null)
+      ;;
+    # The English pages spell every other character as an escape, so that
+    # they render the same in every locale: no preconv, and under LANG=C.
+    *)
+      report+=$(LC_ALL=C groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+      report+=$(LC_ALL=C grep -n '[^ -~]' "$page" | sed 's/^/not ASCII: /' || true)
+      ;;
   esac
   if [ -n "$report" ]; then
     echo "$page:" >&2
