@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Static analysis of the tools' own code (convert/, libmgr/, platform/):
-# a chosen set of clang-tidy checks and cppcheck, both required clean.
+# Static analysis of the tools' own code (convert/, libmgr/, platform/, and
+# the browser's: platform/*_wasm.cc, web/*.cc): a chosen set of clang-tidy
+# checks and cppcheck, both required clean.
 # A false positive is suppressed where it occurs, with the reason beside it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/install.sh
-ci_install clang-tidy cppcheck
+# emscripten for the header of web/memory_map.cc (the web stage needs it too).
+ci_install clang-tidy cppcheck emscripten
 
 BUILD=${STATIC_BUILD:-build-static}
 cmake -S . -B "$BUILD" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
@@ -23,10 +25,29 @@ if ! clang-tidy -p "$BUILD" --quiet $sources 2>"$BUILD/clang-tidy.err"; then
   exit 1
 fi
 
+# The browser's own halves (platform/*_wasm.cc, in the list above) and
+# web/*.cc: POSIX code but for Emscripten's own header, whose macros its
+# system/include folder holds (not its C library, which would meet the
+# system's). They are in no compile database here: clang-tidy takes a
+# neighbour's command, with the include folders the browser build gives them.
+web_sources=$(ls platform/*_wasm.cc web/*.cc)
+emscripten_include=$(ls -d /usr/share/emscripten/system/include 2>/dev/null || true)
+web_args=(--extra-arg=-I. --extra-arg=-Iconvert --extra-arg=-Iplatform)
+[ -z "$emscripten_include" ] || web_args+=(--extra-arg=-isystem"$emscripten_include")
+echo "clang-tidy: the browser's sources"
+if ! clang-tidy -p "$BUILD" --quiet "${web_args[@]}" web/*.cc 2>"$BUILD/clang-tidy-web.err"; then
+  cat "$BUILD/clang-tidy-web.err" >&2
+  exit 1
+fi
+
 echo "cppcheck: warning, performance, portability"
 # The benchmark's programs are built here too, but only the tools' own code
 # is held to this.
 cppcheck --project="$BUILD/compile_commands.json" --enable=warning,performance,portability \
   --inline-suppr --error-exitcode=1 --quiet \
   --file-filter='*convert/*' --file-filter='*libmgr/*' --file-filter='*platform/*'
+# shellcheck disable=SC2086
+cppcheck --enable=warning,performance,portability --inline-suppr --error-exitcode=1 --quiet \
+  --std=c++20 -I . -I convert -I platform ${emscripten_include:+-I "$emscripten_include"} \
+  $web_sources
 echo "static analysis clean"

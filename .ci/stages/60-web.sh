@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The browser build: `make web` with Debian's Emscripten, the black-box suite
-# against its two tools under Node (web/run-node.js runs each as a process
-# would), and the page itself in headless Chromium, opened from disk.
+# The browser build: its JavaScript through ESLint, `make web` with Debian's
+# Emscripten, the black-box suite against its two tools under Node
+# (web/run-node.js runs each as a process would), and the page itself in
+# headless Chromium, opened from disk.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -9,6 +10,13 @@ cd "$(dirname "$0")/../.."
 ci_install emscripten node-acorn chromium
 # Node may come from elsewhere than Debian (with its own npm): asked by command.
 command -v node >/dev/null && command -v npm >/dev/null || ci_install nodejs npm
+
+# The JavaScript first, through ESLint as pinned in web/lint/package-lock.json
+# (a few seconds; it fails before the long build does).
+(cd web/lint && npm ci --no-audit --no-fund --loglevel=error)
+web/lint/node_modules/.bin/eslint --config web/lint/eslint.config.js --max-warnings 0 \
+  web/*.js tests/web/*.js web/lint/eslint.config.js
+echo "JavaScript lint clean"
 
 BUILD=${BUILD:-build}
 WEB_BUILD=${WEB_BUILD:-build-web}
