@@ -58,9 +58,14 @@ string(REGEX REPLACE "^.*\n(Permission )" "\\1" body "${license_text}")
 string(REGEX REPLACE "\n+$" "" body "${body}")
 string(REPLACE "\n\n" "\n.\n" body "${body}")
 string(REPLACE "\n" "\n " body " ${body}")
-# Then what the static programs hold of glibc and of GCC's runtime libraries.
+# What the static programs hold of glibc and of GCC's runtime libraries: its
+# Files paragraph after ours, its License paragraphs after Expat's.
 file(READ ${source}/cmake/debian/copyright-static static_parts)
-file(WRITE ${doc}/copyright "${text}${body}\n\n${static_parts}")
+string(FIND "${static_parts}" "\n\nLicense: " licences_at)
+string(SUBSTRING "${static_parts}" 0 ${licences_at} static_files)
+string(SUBSTRING "${static_parts}" ${licences_at} -1 static_licences)
+string(REPLACE "\n\nLicense: Expat\n" "\n\n${static_files}\n\nLicense: Expat\n" text "${text}")
+file(WRITE ${doc}/copyright "${text}${body}${static_licences}")
 file(CHMOD ${doc}/copyright PERMISSIONS ${FILE_MODE})
 file(REMOVE ${doc}/LICENSE)
 
