@@ -34,8 +34,9 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 // The rename: the module of from found, its function line of from written
-// with the name to, every other line copied. fill_fault, when set, is what
-// the filling returns instead, after it wrote.
+// with the name to (the line's section and value kept), every other line
+// copied. fill_fault, when set, is what the filling returns instead, after
+// it wrote.
 fault rename_function(key_table& names, const std::string& library_path, const std::string& from,
                       const std::string& to, fault_kind fill_fault, bool* announced) {
   library_change change(names, library_path);
@@ -45,7 +46,10 @@ fault rename_function(key_table& names, const std::string& library_path, const s
   auto fill = [&](platform::out_file& out) -> fault {
     auto renamed = [&](std::string_view line) {
       bool hit = is_function_line(line) && function_name(line) == from;
-      out.put_text(hit ? std::string(line.substr(0, 3)) + to + " 0\n" : std::string(line));
+      // "PC name value": the mark and section, the new name, the rest as it was.
+      out.put_text(hit ? std::string(line.substr(0, 3)) + to +
+                             std::string(line.substr(3 + from.size()))
+                       : std::string(line));
     };
     auto copy = [&out](std::string_view line) { out.put_text(line); };
     if (!walk_library(change.library(), start, renamed, copy)) return change.unreadable();
@@ -59,27 +63,35 @@ TEST(LibraryChange, AnOperationOfItsOwnGetsTheSharedSteps) {
     const char* what;
     const char* from;
     fault_kind fill_fault;
-    bool changed;
+    const char* line_after;  // the renamed function line; null when nothing changes
   } cases[] = {
-      {"renamed", "main", fault_kind::NONE, true},
-      {"no module has the name", "none", fault_kind::NONE, false},
-      {"the filling failed", "main", fault_kind::FILE_WRITE, false},
+      {"renamed", "main", fault_kind::NONE, "PC start 0"},
+      {"renamed, its value kept", "wait", fault_kind::NONE, "PC start 1"},
+      {"no module has the name", "none", fault_kind::NONE, nullptr},
+      {"the filling failed", "main", fault_kind::FILE_WRITE, nullptr},
   };
   const std::string path = ::testing::TempDir() + "library_change_test.lib";
-  std::string renamed = LIBRARY;
-  renamed.replace(renamed.find("PC main 0"), 9, "PC start 0");
   for (const Case& c : cases) {
+    const bool changed = c.line_after != nullptr;
+    std::string renamed = LIBRARY;
+    if (changed) {
+      const std::string before = std::string("PC ") + c.from + " ";
+      const size_t at = renamed.find(before);
+      renamed.replace(at, renamed.find('\r', at) - at, c.line_after);
+    }
     write_file(path, LIBRARY);
     key_table names;
     ASSERT_FALSE(load_library(names, path)) << c.what;
     bool announced = false;
     fault f = rename_function(names, path, c.from, "start", c.fill_fault, &announced);
     EXPECT_EQ(c.fill_fault, f.kind) << c.what;
-    EXPECT_EQ(c.changed ? renamed : LIBRARY, read_file(path)) << c.what;
-    EXPECT_EQ(c.changed, announced) << c.what;
-    EXPECT_EQ(c.changed ? key_presence::HELD : key_presence::ABSENT, names.lib_name_find("start"))
+    EXPECT_EQ(renamed, read_file(path)) << c.what;
+    EXPECT_EQ(changed, announced) << c.what;
+    EXPECT_EQ(changed ? key_presence::HELD : key_presence::ABSENT, names.lib_name_find("start"))
         << c.what;
-    EXPECT_EQ(c.changed ? key_presence::ABSENT : key_presence::HELD, names.lib_name_find("main"))
+    const bool held_before = LIBRARY.find(std::string(" ") + c.from + " ") != std::string::npos;
+    EXPECT_EQ(held_before && !changed ? key_presence::HELD : key_presence::ABSENT,
+              names.lib_name_find(c.from))
         << c.what;
   }
   std::filesystem::remove(path);
