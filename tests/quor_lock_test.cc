@@ -452,4 +452,32 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
   }
 }
 
+// Windows: a change keeps the library's Hidden, System and Not content
+// indexed attributes, as a POSIX change keeps the mode.
+TEST(QuorHeldLibrary, ChangeKeepsTheLibrarysAttributes) {
+  if (!foreign_build() || testing_support::web_build())
+    GTEST_SKIP() << "Windows file attributes";
+  TempDir dir;
+  dir.write("seed.obj", object_defining("seed"));
+  dir.write("new.obj", object_defining("new"));
+  ASSERT_EQ(0, quor(dir, {"x.lib", "+seed.obj"}).status);
+  auto attributes = [&dir](const std::vector<std::string>& flags) {
+    TempDir work;
+    std::vector<std::string> args = {"attributes", wine_path(dir.file("x.lib"))};
+    args.insert(args.end(), flags.begin(), flags.end());
+    EXPECT_EQ(0, wait_tool(start(windows_command("file_holder.exe", ""), args, work.path(),
+                                 work.file("out"))));
+    return std::strtoul(work.read("out").c_str(), nullptr, 16);
+  };
+  constexpr unsigned long HIDDEN = 0x2, SYSTEM = 0x4, NOT_CONTENT_INDEXED = 0x2000;
+  const unsigned long before = attributes({"+h", "+s", "+n"});
+  if ((before & (HIDDEN | SYSTEM | NOT_CONTENT_INDEXED)) != (HIDDEN | SYSTEM | NOT_CONTENT_INDEXED))
+    GTEST_SKIP() << "this file system keeps no DOS attributes for Wine: " << before;
+  RunResult r = quor(dir, {"x.lib", "+new.obj", "-seed"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ((std::vector<std::string>{"new"}), sorted_names_in(dir.read("x.lib")));
+  EXPECT_EQ(HIDDEN | SYSTEM | NOT_CONTENT_INDEXED,
+            attributes({}) & (HIDDEN | SYSTEM | NOT_CONTENT_INDEXED));
+}
+
 }  // namespace
