@@ -348,25 +348,35 @@ class holder {
 // waits, and makes its change once the lock is let go: a lock of a run of the
 // same build, a POSIX record lock of another process (the Linux build's, or
 // Wine's or Samba's for a Windows run), or a lock file that does not open for
-// a while (another program holds it without sharing).
+// a while (another program holds it without sharing). With the Windows build
+// under test, the Linux build waits for a Windows run's lock too.
 TEST(QuorOneLock, ARunThatWaitsSaysSo) {
   SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
   const struct {
     const char* what;
     holder::how kind;
+    bool linux_run = false;  // the run is the Linux build's (only beside a foreign build)
   } cases[] = {
       {"a run of this build", holder::how::LOCK},
       {"a POSIX record lock", holder::how::POSIX_LOCK},
       {"a lock file held without sharing", holder::how::ALONE},
+      {"the Linux build, a Windows run's lock", holder::how::LOCK, true},
   };
   for (const auto& c : cases) {
+    if (c.linux_run && !foreign_build()) continue;
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write("new.obj", object_defining("new"));
     pid_t run;
     {
       holder other_run(dir, ".x.lib.quor-lock", 0, c.kind);
-      run = start_quor(dir, {"x.lib", "+new.obj"}, "out");
+      const std::vector<std::string> args = {"x.lib", "+new.obj"};
+      if (c.linux_run) {  // through env: no launcher
+        std::vector<std::string> all = {QUOR_PATH, "x.lib", "+new.obj"};
+        run = start_tool("env", all, dir.path(), dir.file("out"));
+      } else {
+        run = start_quor(dir, args, "out");
+      }
       wait_for_text("out", dir, "Waiting");
     }
     EXPECT_EQ(0, wait_tool(run));
@@ -470,14 +480,14 @@ TEST(QuorHeldLibrary, ChangeKeepsTheLibrarysAttributes) {
     return std::strtoul(work.read("out").c_str(), nullptr, 16);
   };
   constexpr unsigned long HIDDEN = 0x2, SYSTEM = 0x4, NOT_CONTENT_INDEXED = 0x2000;
-  const unsigned long before = attributes({"+h", "+s", "+n"});
-  if ((before & (HIDDEN | SYSTEM | NOT_CONTENT_INDEXED)) != (HIDDEN | SYSTEM | NOT_CONTENT_INDEXED))
-    GTEST_SKIP() << "this file system keeps no DOS attributes for Wine: " << before;
+  constexpr unsigned long KEPT = HIDDEN | SYSTEM | NOT_CONTENT_INDEXED;
+  // Wine keeps Hidden and System (in an extended attribute), not every one.
+  const unsigned long set = attributes({"+h", "+s", "+n"}) & KEPT;
+  if ((set & HIDDEN) == 0) GTEST_SKIP() << "this file system keeps no DOS attributes for Wine";
   RunResult r = quor(dir, {"x.lib", "+new.obj", "-seed"});
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_EQ((std::vector<std::string>{"new"}), sorted_names_in(dir.read("x.lib")));
-  EXPECT_EQ(HIDDEN | SYSTEM | NOT_CONTENT_INDEXED,
-            attributes({}) & (HIDDEN | SYSTEM | NOT_CONTENT_INDEXED));
+  EXPECT_EQ(set, attributes({}) & KEPT);
 }
 
 }  // namespace
