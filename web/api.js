@@ -93,11 +93,52 @@ const tessvar = (() => {
       }
     }
     if (blobs.length === 0) return;
+    read_ahead(fs.filesystems.WORKERFS);
     fs.mkdir(BLOB_FOLDER);
     fs.mount(fs.filesystems.WORKERFS, {blobs}, BLOB_FOLDER);
   }
 
+  // A synchronous read of a Blob is a request to the browser, which costs
+  // far more than the copy: the tools' blocks (256 KiB) are served from
+  // READ_AHEAD bytes read at once, one such piece held at a time.
+  const READ_AHEAD = 16 << 20;
+  function read_ahead(workerfs) {
+    const ops = workerfs.stream_ops;
+    if (ops.read_ahead) return;
+    let held = {blob: null, at: 0, bytes: new Uint8Array(0)};
+    ops.read = (stream, buffer, offset, length, position) => {
+      const blob = stream.node.contents;
+      if (position >= blob.size) return 0;
+      const inside = (p) => held.blob === blob && p >= held.at && p < held.at + held.bytes.length;
+      if (!inside(position)) {
+        const piece = blob.slice(position, Math.min(blob.size, position + Math.max(length, READ_AHEAD)));
+        held = {blob, at: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(piece))};
+      }
+      const from = position - held.at;
+      const n = Math.min(length, held.bytes.length - from);
+      buffer.set(held.bytes.subarray(from, from + n), offset);
+      return n;
+    };
+    ops.read_ahead = true;
+  }
+
   const abort_error = () => Object.assign(new Error('the run was stopped'), {name: 'AbortError'});
+
+  // Workers that run this script, kept for the next request once they have
+  // answered (starting one reads the whole script again, which takes longer
+  // than many runs); one that is stopped mid-run is ended.
+  const idle_workers = [];
+  function take_worker() {
+    if (idle_workers.length > 0) return idle_workers.pop();
+    const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
+    const worker = new Worker(url);
+    worker.url = url;
+    return worker;
+  }
+  function end_worker(worker) {
+    worker.terminate();
+    URL.revokeObjectURL(worker.url);
+  }
 
   // The request in a worker that runs this script; its answer. The worker
   // gets the compiled module, so that it compiles nothing itself.
@@ -105,25 +146,25 @@ const tessvar = (() => {
     if (signal && signal.aborted) throw abort_error();
     const module = await compiled_module(request.build);
     return new Promise((resolve, reject) => {
-      const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
-      const worker = new Worker(url);
+      const worker = take_worker();
       const stop = () => {
-        end();
+        end_worker(worker);
         reject(abort_error());
       };
-      const end = () => {
-        worker.terminate();
-        URL.revokeObjectURL(url);
+      const done = () => {
         if (signal) signal.removeEventListener('abort', stop);
+        worker.onmessage = worker.onerror = null;
       };
       if (signal) signal.addEventListener('abort', stop);
       worker.onmessage = (e) => {
-        end();
+        done();
+        idle_workers.push(worker);
         if (e.data.error) reject(Object.assign(new Error(e.data.error), {name: e.data.name}));
         else resolve(e.data.result);
       };
       worker.onerror = (e) => {
-        end();
+        done();
+        end_worker(worker);
         reject(new Error(e.message));
       };
       worker.postMessage({...request, module});
@@ -151,7 +192,9 @@ const tessvar = (() => {
     const node = fs.lookupPath(path).node;
     if (!node.contents) return new Uint8Array(0);
     if (!node.contents.subarray) return fs.readFile(path);
-    return node.contents.subarray(0, node.usedBytes);
+    // A file written once whole is a slice of the instance's memory, an Int8Array.
+    const c = node.contents;
+    return new Uint8Array(c.buffer, c.byteOffset, node.usedBytes);
   }
 
   // Every file under folder, by its name relative to it.
@@ -276,8 +319,8 @@ const tessvar = (() => {
     return p;
   }
 
-  // A worker started by in_worker: one request, one answer, the buffers of
-  // the answer handed over, not copied.
+  // A worker started by in_worker: a request, its answer (the buffers of the
+  // answer handed over, not copied), then the next request.
   if (typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined') {
     self.onmessage = async (e) => {
       const q = e.data;

@@ -40,7 +40,9 @@
       lowest: 'Lowest address',
       highest: 'Highest address',
       start_records: 'Start address records',
-      given_twice: 'Bytes given twice',
+      given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
+      given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
+      refused: 'A conversion stops at the line "{line}": the map shows what comes before it.',
       none: 'none',
       range: 'Range',
       start: 'Start',
@@ -110,7 +112,9 @@
       lowest: '最低アドレス',
       highest: '最高アドレス',
       start_records: '開始アドレスレコード',
-      given_twice: '２重に指定されたバイト',
+      given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
+      given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
+      refused: '変換は行「{line}」で止まります。マップはその前までを示します。',
       none: 'なし',
       range: '領域',
       start: '開始',
@@ -490,7 +494,7 @@
     bar('gap', 0, 1000);
     for (const [start, length] of map.ranges)
       bar('used', ((start - low) / span) * 1000, Math.max((length / span) * 1000, 1.5));
-    for (const [start, length] of map.overlaps || [])
+    for (const [start, length] of map.repeats || [])
       bar('overlap', ((start - low) / span) * 1000, Math.max((length / span) * 1000, 1.5));
     return svg;
   }
@@ -507,7 +511,7 @@
     }
     const body = table.createTBody();
     const rows = [...map.ranges.map(([s, l]) => ({start: s, length: l, kind: 'range'})),
-      ...(map.overlaps || []).map(([s, l]) => ({start: s, length: l, kind: 'overlap'}))];
+      ...(map.repeats || []).map(([s, l]) => ({start: s, length: l, kind: 'overlap'}))];
     rows.sort((a, b) => a.start - b.start || (a.kind === 'range' ? -1 : 1));
     let next = null;
     for (const r of rows) {
@@ -530,24 +534,35 @@
     return table;
   }
 
+  // The facts of a map as sentences: its bytes (each address once), bytes
+  // given more than once, the lowest and highest address, the start records.
+  function map_facts(map) {
+    const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
+    const facts = [`${grouped(map.distinct ?? map.bytes)} ${t('bytes')}`];
+    if (map.repeated) facts.push(t(map.agree ? 'given_twice_same' : 'given_twice_differ', {n: grouped(map.repeated)}));
+    if (map.ranges.length > 0) {
+      const last = map.ranges[map.ranges.length - 1];
+      facts.push(`${t('lowest')}: ${hex(map.ranges[0][0])}`, `${t('highest')}: ${hex(last[0] + last[1] - 1)}`);
+    }
+    facts.push(`${t('start_records')}: ${starts}`);
+    const text = facts.join(t('stop'));
+    return map.refused ? text + t('stop') + t('refused', {line: map.refused_line.replace(/\r?\n$/, '')}) : text;
+  }
+
   function draw_map(map) {
     last_map = map;
     const box = $('m-map');
     box.setAttribute('aria-busy', 'false');
     box.replaceChildren();
     const facts = document.createElement('p');
-    const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
-    const twice = map.given_twice ? [`${t('given_twice')}: ${map.given_twice}`] : [];
+    facts.textContent = map_facts(map);
     if (map.ranges.length === 0) {
-      facts.textContent = [`0 ${t('bytes')}`, `${t('start_records')}: ${starts}`].join(t('stop'));
       box.append(facts);
       return;
     }
     const low = map.ranges[0][0];
     const last = map.ranges[map.ranges.length - 1];
     const high = last[0] + last[1] - 1;
-    facts.textContent = [`${map.bytes} ${t('bytes')}`, ...twice, `${t('lowest')}: ${hex(low)}`,
-      `${t('highest')}: ${hex(high)}`, `${t('start_records')}: ${starts}`].join(t('stop'));
     box.append(map_picture(map, low, high - low + 1), facts, map_table(map));
   }
   redraw.push(() => last_map && draw_map(last_map));
