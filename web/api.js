@@ -12,9 +12,15 @@
 //   A Uint8Array given is the run's file itself (not copied; the tools never
 //   write into a file they did not make) and may come back as it went in.
 //
-//   tessvar.memory_map(bytes, options) resolves to the image's map as morbel
-//   reads it: {form, bytes, ranges: [[start, length], ...], starts:
-//   [{kind, address}]}.
+//   tessvar.memory_map(bytes, options) resolves to the image's map as a
+//   conversion reads it (convert/image_map.h): {form, bytes, distinct,
+//   repeated, agree, ranges: [[start, length], ...], repeats: [[start,
+//   length], ...], starts: [{kind, address}], refused, refused_line}. bytes
+//   counts each byte as often as it is given, distinct each address once;
+//   repeats are the addresses given more than once, agree whether they get
+//   one value; refused is "" or why a conversion would refuse the input
+//   ("format", "too_long", "too_large", "read"), refused_line the line it
+//   stops at.
 //
 //   tessvar.settings.largest_file: the largest file (and console output) a
 //   run hands back, 1 GiB; a run that writes more gets a write error from the
