@@ -200,9 +200,44 @@ async function check_failed_run(page, dir) {
   await page.select('#m-mode', '-IB');
   const status = await run_page(page);
   assert.match(status, /^Failed \(exit status 1\): アドレスが昇順になっていません \(.+\)/, status);
-  for (const offer of await downloads_offered(page)) assert.ok(offer.incomplete, 'a failed run offers ' + offer.name);
+  // What it wrote before it failed (the first record's 272 bytes), apart.
+  assert.deepStrictEqual(await downloads_offered(page), [{incomplete: true, name: 'descending.bin.incomplete'}]);
   const gloss = await page.$eval('#m-console .gloss', (e) => e.textContent);
   assert.ok(gloss.length > 10, 'the message is explained: ' + gloss);
+}
+
+// The map is the image a conversion reads: data after the end record
+// counts, bytes given twice count once and are listed as given twice, and
+// -IB, which the overlap makes fail, fails.
+async function check_page_map(page, dir, downloads) {
+  const twice = fixture(dir, 'twice.hex', data_line(0x10, SIXTEEN) + END_LINE + data_line(0x18, SIXTEEN) + END_LINE);
+  await choose(page, twice);
+  const rows = await page.$$eval('#m-map tbody tr', (trs) => trs.map((r) => [r.className, ...[...r.cells].slice(1).map((c) => c.textContent)]));
+  assert.deepStrictEqual(rows, [['range', '00000010', '00000027', '24'], ['overlap', '00000018', '0000001F', '8']]);
+  const facts = await page.$eval('#m-map p', (e) => e.textContent);
+  assert.match(facts, /^24 bytes\. 8 bytes are given more than once, with different values/, facts);
+  await page.select('#m-mode', '-IB');
+  assert.match(await run_page(page), /^Failed \(exit status 1\)/);
+  await page.select('#m-mode', '-IS');
+  assert.match(await run_page(page), /^Finished/);
+  const mot = await download(page, downloads, 'twice.mot');
+  assert.strictEqual(mot.toString().split('\n').filter((l) => l.startsWith('S1')).length, 2, 'both records converted');
+}
+
+// The interface under Node: a Blob is taken (read whole), anything else but
+// bytes refused by name, and no file grows past the limit set.
+async function check_node_interface() {
+  const tessvar = require(path.join(path.dirname(page_path), 'tessvar.js'));
+  const want = native_run([image_name, '-IS', 'out.mot']);
+  const image = fs.readFileSync(image_path);
+  const got = await tessvar.morbel([image_name, '-IS', 'out.mot'], {[image_name]: new Blob([image])});
+  assert.ok(Buffer.from(got.files['out.mot']).equals(want.files['out.mot']), 'a Blob under Node');
+  await assert.rejects(tessvar.morbel([image_name, '-IS'], {[image_name]: 'text'}), /Uint8Array or a Blob/);
+  tessvar.settings.largest_file = 100;
+  const capped = await tessvar.morbel([image_name, '-IS', 'out.mot'], {[image_name]: image});
+  tessvar.settings.largest_file = 1 << 30;
+  assert.strictEqual(capped.status, 1, 'an output past the limit fails the run');
+  assert.match(Buffer.from(capped.stdout).toString('latin1'), /File write error \[out\.mot\]/);
 }
 
 // The file chosen last is the one shown and converted, whatever came before.
@@ -317,6 +352,7 @@ async function check_languages(page) {
 }
 
 async function main() {
+  await check_node_interface();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-downloads-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -358,6 +394,7 @@ async function main() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-page-'));
     try {
       await check_failed_run(page, dir);
+      await check_page_map(page, dir, downloads);
       await check_changed_file(page, dir);
       await check_fields(page, dir, downloads);
       await check_accessibility(page);
