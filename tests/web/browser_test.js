@@ -183,6 +183,19 @@ async function check_quor(page, downloads) {
     return copy.textContent;
   });
   assert.strictEqual(shown, new TextDecoder('shift_jis').decode(want.stdout), 'quor console');
+  // A change not downloaded: starting another library asks first.
+  await page.$eval('#q-module', (e) => (e.value = 'uart_init'));
+  await page.click('#q-delete');
+  await page.waitForSelector('#quor[aria-busy="false"]');
+  assert.match(await page.$eval('#q-status', (e) => e.textContent), /^Finished/);
+  const answer = (accept) => page.once('dialog', (d) => (accept ? d.accept() : d.dismiss()));
+  await page.$eval('#q-name', (e) => (e.value = 'next.lib'));
+  answer(false);
+  await page.click('#q-new');
+  assert.strictEqual(await page.$eval('#q-current', (e) => e.textContent), 'Library: app.lib', 'kept when the user says no');
+  answer(true);
+  await page.click('#q-new');
+  assert.strictEqual(await page.$eval('#q-current', (e) => e.textContent), 'Library: next.lib');
 }
 
 // Writes a file of a test's own into dir.
