@@ -94,8 +94,7 @@ v128_t low_half_nibbles(v128_t hi, v128_t lo) {
   return wasm_i8x16_shuffle(hi, lo, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
 }
 v128_t high_half_nibbles(v128_t hi, v128_t lo) {
-  return wasm_i8x16_shuffle(hi, lo, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15,
-                            31);
+  return wasm_i8x16_shuffle(hi, lo, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
 }
 
 // Sixteen bytes as 32 digits at `at`; the sum of the bytes.
@@ -185,8 +184,7 @@ uint64_t decode_hex48_head(const char* p, uint8_t* out) {
   unsigned v0;
   v128_t a = nibble_pairs(nibbles16(p, &v0));
   store8(out, pack(a, a));
-  return uint64_t{v0} | uint64_t{test16(p + 16).valid} << 16 |
-         uint64_t{test16(p + 32).valid} << 32;
+  return uint64_t{v0} | uint64_t{test16(p + 16).valid} << 16 | uint64_t{test16(p + 32).valid} << 32;
 }
 
 }  // namespace convert
