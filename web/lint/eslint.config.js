@@ -12,8 +12,7 @@ module.exports = [
   js.configs.recommended,
   {
     // The interface: a plain script in the page, in a worker made from the
-    // page, and under Node through require. The two modules Emscripten made
-    // come ahead of it (web/assemble.cmake).
+    // page, and under Node through require.
     files: ['web/api.js'],
     languageOptions: {
       ecmaVersion: 2022,
@@ -21,22 +20,28 @@ module.exports = [
       globals: {
         ...PAGE_AND_WORKER,
         ...globals.commonjs,
+        Buffer: 'readonly',  // under Node only, where it is asked for
+        // What web/assemble.cmake puts ahead of it: the modules Emscripten
+        // made and their WebAssembly as text.
         tessvar_morbel_module: 'readonly',
+        tessvar_morbel_portable_module: 'readonly',
         tessvar_quor_module: 'readonly',
+        tessvar_wasm: 'readonly',
       },
     },
   },
   {
-    // The page, after api.js, whose tessvar it uses.
+    // The page, after api.js, whose tessvar it uses, and the messages'
+    // meanings that web/message_table.js made.
     files: ['web/page.js'],
     languageOptions: {
       ecmaVersion: 2022,
       sourceType: 'script',
-      globals: {...PAGE_AND_WORKER, tessvar: 'readonly'},
+      globals: {...PAGE_AND_WORKER, tessvar: 'readonly', tessvar_messages: 'readonly'},
     },
   },
   {
-    files: ['web/run-node.js', 'tests/web/*.js', 'web/lint/eslint.config.js'],
+    files: ['web/run-node.js', 'web/message_table.js', 'tests/web/*.js', 'web/lint/eslint.config.js'],
     languageOptions: {ecmaVersion: 2022, sourceType: 'commonjs', globals: globals.node},
   },
   {
