@@ -205,12 +205,19 @@ class StrictRecords : public Morbel {
       EXPECT_EQ(got, "");  // nothing is written before the second pass
     }
   }
+
+  // Every row in the modes of one kind (one test a kind, so that the runs
+  // spread over parallel test processes).
+  void check_all(mode_class kind) {
+    for (const Row& row : rows())
+      for (const mode& m : modes(row.hex))
+        if (m.kind == kind) check(row, m);
+  }
 };
 
-TEST_F(StrictRecords, EveryRowInEveryModeThatReadsText) {
-  for (const Row& row : rows())
-    for (const mode& m : modes(row.hex)) check(row, m);
-}
+TEST_F(StrictRecords, EveryRowInTheConversions) { check_all(CONVERSION); }
+TEST_F(StrictRecords, EveryRowInTheShift) { check_all(SHIFT); }
+TEST_F(StrictRecords, EveryRowInShaping) { check_all(SHAPING); }
 
 // An offset or a fill code is a whole number, or the run is refused.
 TEST_F(StrictRecords, OffsetsAndFillCodes) {
