@@ -64,7 +64,7 @@ enum class line_kind : uint8_t {
 struct record {
   format_kind form = FMT_NONE;  // FMT_IHEX or FMT_SREC
   record_type type = record_type::NONE;
-  uint8_t type_code = 0;          // Intel HEX: the type byte; S-record: the type digit
+  uint8_t type_code = 0;          // not DATA: the Intel HEX type byte, the S-record type digit
   uint32_t address = 0;           // the address field (DATA in Intel HEX: base added)
   size_t count = 0;               // data bytes
   const uint8_t* data = nullptr;  // the bytes (DATA: if wanted), valid until the next read
@@ -88,7 +88,6 @@ class record_reader {
     const format_kind form = form_;
     if (form != FMT_NONE && take_plain(form, rest_, POLICY.wants_data, &plain_)) {
       in_.skip(plain_.length);
-      r->type_code = form == FMT_IHEX ? 0 : static_cast<uint8_t>(rest_[1] - '0');
       rest_.remove_prefix(plain_.length);
       r->form = form;
       r->type = record_type::DATA;

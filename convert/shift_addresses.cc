@@ -52,9 +52,9 @@ class shifter {
 
  private:
   // The writers by name: no call through the interface. Not make_writer,
-  // which gives one writer behind the interface: a shift needs both text
-  // writers at once (each line goes to its own form's), and its hot path
-  // puts every record without a virtual call.
+  // which gives one writer behind the interface: the form is known only at
+  // the first record line, and the hot path puts every record without a
+  // virtual call.
   void put(const record& rec) {
     if (rec.form == FMT_IHEX)
       ihex_.put_bytes(rec.address + offset_, rec.data, rec.count);

@@ -22,7 +22,7 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,$SANITIZERS -fno
 cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX_FOR_FUZZ" -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS="$flags" -DFUZZ_SANITIZERS="$SANITIZERS" -DWITH_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target \
-  convert_ihex_fuzz convert_srec_fuzz convert_binary_fuzz shift_fuzz reformat_fuzz \
+  convert_ihex_fuzz convert_srec_fuzz convert_binary_fuzz shift_fuzz reformat_fuzz record_grammar_fuzz \
   quor_list_fuzz quor_append_fuzz quor_delete_fuzz >/dev/null
 
 # Seeds: the committed ones of each target, and the example files that fit.
@@ -32,10 +32,10 @@ seeds() {
   mkdir -p "$dir"
   if [ -d "fuzz/corpus/$target" ]; then cp fuzz/corpus/"$target"/* "$dir"/ 2>/dev/null || true; fi
   case $target in
-    convert_ihex_fuzz|shift_fuzz|reformat_fuzz) cp examples/*.hex "$dir"/ ;;
+    convert_ihex_fuzz|shift_fuzz|reformat_fuzz|record_grammar_fuzz) cp examples/*.hex "$dir"/ ;;
   esac
   case $target in
-    convert_srec_fuzz|shift_fuzz|reformat_fuzz) cp examples/*.mot "$dir"/ ;;
+    convert_srec_fuzz|shift_fuzz|reformat_fuzz|record_grammar_fuzz) cp examples/*.mot "$dir"/ ;;
   esac
   case $target in
     convert_binary_fuzz) head -c 600 examples/firmware.hex > "$dir/text-as-binary" ;;
@@ -47,7 +47,7 @@ seeds() {
 mkdir -p "$BUILD/artifacts"
 failed=0
 summary=""
-for target in convert_ihex_fuzz convert_srec_fuzz convert_binary_fuzz shift_fuzz reformat_fuzz \
+for target in convert_ihex_fuzz convert_srec_fuzz convert_binary_fuzz shift_fuzz reformat_fuzz record_grammar_fuzz \
               quor_list_fuzz quor_append_fuzz quor_delete_fuzz; do
   seeds "$target"
   log="$BUILD/$target.log"

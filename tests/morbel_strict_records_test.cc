@@ -3,6 +3,7 @@
 // mode's message; never half converted with status 0.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "morbel_support.h"
 
@@ -155,6 +156,22 @@ class StrictRecords : public Morbel {
             {"-F", SHAPING, "Convert start!!!\n"}};
   }
 
+  // The run of a well-formed twin, once for every row that has it.
+  struct clean_run {
+    std::string console, file;
+  };
+  const clean_run& clean(const std::string& text, const std::string& option) {
+    auto [it, fresh] = clean_runs.try_emplace(text + '\0' + option);
+    if (fresh) {
+      dir.write("clean", text);
+      const RunResult want = run({"clean", option, "clean.out"});
+      EXPECT_EQ(want.status, 0) << want.out;
+      it->second = {want.out, dir.read("clean.out")};
+    }
+    return it->second;
+  }
+  std::map<std::string, clean_run> clean_runs;
+
   // The console a refused run shows.
   static std::string refusal(const Row& row, const mode& m) {
     if (row.too_long) return "Line too long [" + row.line + "...]!!!\n";
@@ -170,13 +187,10 @@ class StrictRecords : public Morbel {
     const RunResult r = run({"in", m.option, "out"});
     const std::string got = dir.read("out");
     if (row.by_mode[m.kind] == SAME) {
-      dir.write("clean", row.clean);
-      dir.write("out", "stale");
-      const RunResult want = run({"clean", m.option, "out"});
-      ASSERT_EQ(want.status, 0) << want.out;
+      const clean_run& want = clean(row.clean, m.option);
       EXPECT_EQ(r.status, 0) << r.out;
-      EXPECT_EQ(r.out, want.out);
-      EXPECT_TRUE(got == dir.read("out"));
+      EXPECT_EQ(r.out, want.console);
+      EXPECT_TRUE(got == want.file);
       return;
     }
     EXPECT_EQ(r.status, 1) << r.out;
@@ -191,12 +205,19 @@ class StrictRecords : public Morbel {
       EXPECT_EQ(got, "");  // nothing is written before the second pass
     }
   }
+
+  // Every row in the modes of one kind (one test a kind, so that the runs
+  // spread over parallel test processes).
+  void check_all(mode_class kind) {
+    for (const Row& row : rows())
+      for (const mode& m : modes(row.hex))
+        if (m.kind == kind) check(row, m);
+  }
 };
 
-TEST_F(StrictRecords, EveryRowInEveryModeThatReadsText) {
-  for (const Row& row : rows())
-    for (const mode& m : modes(row.hex)) check(row, m);
-}
+TEST_F(StrictRecords, EveryRowInTheConversions) { check_all(CONVERSION); }
+TEST_F(StrictRecords, EveryRowInTheShift) { check_all(SHIFT); }
+TEST_F(StrictRecords, EveryRowInShaping) { check_all(SHAPING); }
 
 // An offset or a fill code is a whole number, or the run is refused.
 TEST_F(StrictRecords, OffsetsAndFillCodes) {
