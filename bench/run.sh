@@ -266,25 +266,43 @@ case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)"
 echo
 "$bin/bench_report" "$results"
 
-# --- the browser build under Node, beside the native program ----------------
-# A ratio, not a race: the run under Node includes starting Node, taking the
-# input into memory and compiling the WebAssembly (web/run-node.js).
+# --- the browser build in headless Chromium, beside the native program -----
+# -IS of a WEB_MB (default 32) MiB image through tessvar.morbel, with the
+# image in the page's memory and as a chosen file (the page's own path), and
+# the memory map of the main image as a chosen file (bench/web_bench.js);
+# the native morbel on the same image. Needs the browser build (make web),
+# Chromium and tests/web's puppeteer-core (npm ci there).
 web=${WEB_BUILD:-build-web}
 case $web in /*) ;; *) web=$root/$web ;; esac
-if [ -f "$web/tessvar.js" ] && [ -x "$morbel" ] && command -v node >/dev/null 2>&1; then
-  echo
-  echo "browser build under Node ($web/tessvar.js), seconds for one run:"
-  printf '%-6s %10s %10s %8s\n' job native node ratio
+chromium=${CHROMIUM:-/usr/bin/chromium}
+if [ -f "$web/tessvar.html" ] && [ -x "$morbel" ] && [ -x "$chromium" ] &&
+  command -v node >/dev/null 2>&1 && [ -d "$root/tests/web/node_modules/puppeteer-core" ]; then
+  web_mb=${WEB_MB:-32}
+  web_in=$dir/in-$web_mb
+  if [ "$web_mb" != "$mb" ] && { [ ! -f "$web_in/stamp" ] || [ "$(cat "$web_in/stamp")" != "$stamp" ]; }; then
+    rm -rf "$web_in"
+    mkdir -p "$web_in"
+    "$bin/bench_gen" "$web_in" "$web_mb"
+    printf '%s\n' "$stamp" >"$web_in/stamp"
+  fi
   wdir=$(mktemp -d "$dir/web.XXXXXX")
-  for job in IS IB SI F; do
-    job_info "$job" || continue
-    ln -f "$src" "$wdir/in" 2>/dev/null || cp "$src" "$wdir/in"
-    option=-$job
-    native=$(cd "$wdir" && BENCH_REMOVE=out "$bin/bench_time" "$log" --times 1 -- "$morbel" in "$option" out)
-    node=$(cd "$wdir" && BENCH_REMOVE=out "$bin/bench_time" "$log" --times 1 -- node "$root/web/run-node.js" "$web/morbel" in "$option" out)
-    echo "$native $node" | awk -v job="$job" '{ printf "%-6s %10.3f %10.3f %8.1f\n", job, $1, $4, ($1 > 0 ? $4 / $1 : 0) }'
-    rm -f "$wdir/in" "$wdir/out"
-  done
+  ln -f "$web_in/image.hex" "$wdir/in" 2>/dev/null || cp "$web_in/image.hex" "$wdir/in"
+  native=$(cd "$wdir" && BENCH_REMOVE=out "$bin/bench_time" "$log" --times 3 -- "$morbel" in -IS out |
+    awk '{ print $1 }' | sort -n | sed -n 2p)
+  if CHROMIUM=$chromium node "$here/web_bench.js" "$web/tessvar.html" "$wdir/in" "$in/image.hex" 3 \
+    >"$wdir/times" 2>>"$log"; then
+    echo
+    echo "browser build in headless Chromium ($web/tessvar.html, $(sed -n 's/^loops //p' "$wdir/times") loops), median seconds:"
+    printf '%-34s %10s %10s %8s\n' job native browser ratio
+    awk -v native="$native" -v mb="$web_mb" -v map_mb="$mb" '
+      function row(name, t, n) { printf "%-34s %10s %10.3f %8s\n", name, n, t, (n > 0 ? sprintf("%.1f", t / n) : "") }
+      $1 == "memory" { row("-IS " mb " MiB, bytes in the page", $2, native) }
+      $1 == "file" { row("-IS " mb " MiB, a chosen file", $2, native) }
+      $1 == "map" { printf "%-34s %10s %10.3f\n", "memory map " map_mb " MiB, a chosen file", "", $2 }
+    ' "$wdir/times"
+  else
+    note "the browser build did not run in Chromium (see $log)"
+  fi
   rm -rf "$wdir"
 fi
 exit 0

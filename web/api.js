@@ -1,43 +1,75 @@
 // The JavaScript interface to morbel and quor: each call is one run of the
 // tool, in a module instance of its own, on files held in memory.
 //
-//   tessvar.morbel(args, files) / tessvar.quor(args, files)
+//   tessvar.morbel(args, files, options) / tessvar.quor(args, files, options)
 //     args:  the command-line arguments (strings)
-//     files: {name: Uint8Array}, names relative to the working folder
+//     files: {name: Uint8Array or Blob}, names relative to the working folder
+//     options.signal: an AbortSignal that ends a run in a worker (the promise
+//       then rejects with an AbortError)
 //   resolve to {status, stdout, stderr, files}: the exit status, the bytes of
 //   standard output and standard error exactly as a pipe gets them
 //   (Shift_JIS, CR LF), and every file in the working folder after the run.
+//   A Uint8Array given is the run's file itself (not copied; the tools never
+//   write into a file they did not make) and may come back as it went in.
 //
-//   tessvar.memory_map(bytes) resolves to the image's map as morbel reads it:
-//   {form, bytes, ranges: [[start, length], ...], starts: [{kind, address}]}.
+//   tessvar.memory_map(bytes, options) resolves to the image's map as a
+//   conversion reads it (convert/image_map.h): {form, bytes, distinct,
+//   repeated, agree, ranges: [[start, length], ...], repeats: [[start,
+//   length], ...], starts: [{kind, address}], refused, refused_line}. bytes
+//   counts each byte as often as it is given, distinct each address once;
+//   repeats are the addresses given more than once, agree whether they get
+//   one value; refused is "" or why a conversion would refuse the input
+//   ("format", "too_long", "too_large", "read"), refused_line the line it
+//   stops at.
+//
+//   tessvar.settings.largest_file: the largest file (and console output) a
+//   run hands back, 1 GiB; a run that writes more gets a write error from the
+//   tool. tessvar.settings.loops: 'simd128' or 'portable', the build of
+//   morbel the runs take (set to 'portable' to try what browsers without
+//   SIMD get).
 //
 // A file given as a Blob (a File the user chose) is read in blocks from it,
 // never whole: the run goes to a worker of its own, where the Blob can be
 // read synchronously, and the file is not handed back (the run cannot change
-// it). The worker runs this same script, taken from the page.
+// it). The worker runs this same script, taken from the page. Where there
+// is no worker to be had (Node, or the script not inline in a page), a Blob
+// is read into memory first.
+//
+// Each module's WebAssembly (tessvar_wasm, put in by assemble.cmake) is
+// compiled once and instantiated for every run; morbel is taken with SIMD
+// where the engine has it, else its portable build.
 const tessvar = (() => {
   const WORK_FOLDER = '/work';
   const BLOB_FOLDER = '/blobs';
+  const EFBIG = 22;  // errno of a file too large, as the tools' C library (WASI) numbers it
   const own_source =
     typeof document === 'object' && document.currentScript ? document.currentScript.textContent : null;
   const is_blob = (v) => typeof Blob !== 'undefined' && v instanceof Blob;
 
-  // Bytes that arrive one at a time, kept in a buffer that doubles.
-  function byte_sink() {
-    let buf = new Uint8Array(4096);
-    let n = 0;
-    return {
-      put(b) {
-        if (n === buf.length) {
-          const bigger = new Uint8Array(buf.length * 2);
-          bigger.set(buf);
-          buf = bigger;
-        }
-        buf[n++] = b;
-      },
-      bytes: () => buf.slice(0, n),
-    };
+  // A module with one SIMD instruction: valid only where SIMD128 is.
+  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10,
+    10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+  const settings = {
+    loops: WebAssembly.validate(SIMD_PROBE) ? 'simd128' : 'portable',
+    largest_file: 1024 * 1024 * 1024,
+  };
+  const build_of = (tool) => (tool === 'morbel' && settings.loops === 'portable' ? 'morbel_portable' : tool);
+
+  const FACTORIES = {
+    morbel: tessvar_morbel_module,
+    morbel_portable: tessvar_morbel_portable_module,
+    quor: tessvar_quor_module,
+  };
+  const compiled = {};
+  function wasm_bytes(base64) {
+    if (typeof Buffer === 'function') return Buffer.from(base64, 'base64');
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
   }
+  const compiled_module = (build) =>
+    (compiled[build] ??= WebAssembly.compile(wasm_bytes(tessvar_wasm[build])));
 
   function make_folders(fs, path) {
     let at = '';
@@ -47,8 +79,13 @@ const tessvar = (() => {
     }
   }
 
-  // Bytes are written into the folder; Blobs are mounted read-only and
-  // linked there under their names.
+  function check_file(name, data) {
+    if (!(data instanceof Uint8Array) && !is_blob(data))
+      throw new TypeError(`tessvar: the file ${name} is to be a Uint8Array or a Blob`);
+  }
+
+  // Bytes become the folder's files as they are; Blobs are mounted
+  // read-only and linked there under their names.
   function put_files(fs, folder, files) {
     const blobs = [];
     for (const [name, data] of Object.entries(files || {})) {
@@ -58,37 +95,113 @@ const tessvar = (() => {
         blobs.push({name: String(blobs.length), data});
         fs.symlink(BLOB_FOLDER + '/' + (blobs.length - 1), path);
       } else {
-        fs.writeFile(path, data);
+        fs.writeFile(path, data, {canOwn: true});
       }
     }
     if (blobs.length === 0) return;
+    read_ahead(fs.filesystems.WORKERFS);
     fs.mkdir(BLOB_FOLDER);
     fs.mount(fs.filesystems.WORKERFS, {blobs}, BLOB_FOLDER);
   }
 
-  // The request in a worker that runs this script; its answer.
-  function in_worker(request) {
+  // A synchronous read of a Blob is a request to the browser, which costs
+  // far more than the copy: the tools' blocks (256 KiB) are served from
+  // READ_AHEAD bytes read at once, one such piece held at a time.
+  const READ_AHEAD = 16 << 20;
+  function read_ahead(workerfs) {
+    const ops = workerfs.stream_ops;
+    if (ops.read_ahead) return;
+    let held = {blob: null, at: 0, bytes: new Uint8Array(0)};
+    ops.read = (stream, buffer, offset, length, position) => {
+      const blob = stream.node.contents;
+      if (position >= blob.size) return 0;
+      const inside = (p) => held.blob === blob && p >= held.at && p < held.at + held.bytes.length;
+      if (!inside(position)) {
+        const piece = blob.slice(position, Math.min(blob.size, position + Math.max(length, READ_AHEAD)));
+        held = {blob, at: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(piece))};
+      }
+      const from = position - held.at;
+      const n = Math.min(length, held.bytes.length - from);
+      buffer.set(held.bytes.subarray(from, from + n), offset);
+      return n;
+    };
+    ops.read_ahead = true;
+  }
+
+  const abort_error = () => Object.assign(new Error('the run was stopped'), {name: 'AbortError'});
+
+  // Workers that run this script, kept for the next request once they have
+  // answered (starting one reads the whole script again, which takes longer
+  // than many runs); one that is stopped mid-run is ended.
+  const idle_workers = [];
+  function take_worker() {
+    if (idle_workers.length > 0) return idle_workers.pop();
+    const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
+    const worker = new Worker(url);
+    worker.url = url;
+    return worker;
+  }
+  function end_worker(worker) {
+    worker.terminate();
+    URL.revokeObjectURL(worker.url);
+  }
+
+  // The request in a worker that runs this script; its answer. The worker
+  // gets the compiled module, so that it compiles nothing itself.
+  async function in_worker(request, signal) {
+    if (signal && signal.aborted) throw abort_error();
+    const module = await compiled_module(request.build);
     return new Promise((resolve, reject) => {
-      const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
-      const worker = new Worker(url);
-      const end = () => {
-        worker.terminate();
-        URL.revokeObjectURL(url);
+      const worker = take_worker();
+      const stop = () => {
+        end_worker(worker);
+        reject(abort_error());
       };
+      const done = () => {
+        if (signal) signal.removeEventListener('abort', stop);
+        worker.onmessage = worker.onerror = null;
+      };
+      if (signal) signal.addEventListener('abort', stop);
       worker.onmessage = (e) => {
-        end();
-        if (e.data.error) reject(new Error(e.data.error));
+        done();
+        idle_workers.push(worker);
+        if (e.data.error) reject(Object.assign(new Error(e.data.error), {name: e.data.name}));
         else resolve(e.data.result);
       };
       worker.onerror = (e) => {
-        end();
+        done();
+        end_worker(worker);
         reject(new Error(e.message));
       };
-      worker.postMessage(request);
+      worker.postMessage({...request, module});
     });
   }
 
-  const wants_worker = (values) => own_source !== null && values.some(is_blob);
+  // Where the Blobs of a run are read: in place in a worker (the run's own
+  // or this one), else read whole first.
+  const in_a_worker = typeof FileReaderSync !== 'undefined';
+  const can_start_worker = own_source !== null && typeof Worker !== 'undefined';
+  async function place_blobs(files) {
+    const entries = Object.entries(files || {});
+    for (const [name, data] of entries) check_file(name, data);
+    if (in_a_worker || !entries.some(([, data]) => is_blob(data))) return {files, worker: false};
+    if (can_start_worker) return {files, worker: true};
+    const read = {};
+    for (const [name, data] of entries)
+      read[name] = is_blob(data) ? new Uint8Array(await data.arrayBuffer()) : data;
+    return {files: read, worker: false};
+  }
+
+  // The bytes of a file in memory, without a copy (the instance is dropped
+  // after the run).
+  function contents(fs, path) {
+    const node = fs.lookupPath(path).node;
+    if (!node.contents) return new Uint8Array(0);
+    if (!node.contents.subarray) return fs.readFile(path);
+    // A file written once whole is a slice of the instance's memory, an Int8Array.
+    const c = node.contents;
+    return new Uint8Array(c.buffer, c.byteOffset, node.usedBytes);
+  }
 
   // Every file under folder, by its name relative to it.
   function take_files(fs, folder, prefix = '', found = {}) {
@@ -97,67 +210,106 @@ const tessvar = (() => {
       const path = folder + '/' + name;
       const mode = fs.lstat(path).mode;
       if (fs.isDir(mode)) take_files(fs, path, prefix + name + '/', found);
-      else if (fs.isFile(mode)) found[prefix + name] = fs.readFile(path);
+      else if (fs.isFile(mode)) found[prefix + name] = contents(fs, path);
     }
     return found;
   }
 
   // Emscripten grows a file in memory by an eighth at a time beyond 1 MiB,
-  // which copies a large output over and over (most of a run's time); grown
-  // by doubling, each byte is copied about once.
-  function grow_files_by_doubling(fs) {
+  // which copies a large output over and over. Here a file that grows gets
+  // room for limit.room bytes at once (about what a run may write, from the
+  // size of its input), then doubles: memory that is not written to costs
+  // nothing, and filling fresh memory is what takes the time, so each byte is
+  // written about once. Once limit.bytes is set (after the run's files are
+  // in), no write goes past it: it fails, and the tool says so.
+  function grow_files_by_doubling(fs, limit) {
     const memfs = fs.filesystems.MEMFS;
     const grow_by_eighths = memfs.expandFileStorage;
     memfs.expandFileStorage = (node, wanted) => {
       const had = node.contents ? node.contents.length : 0;
       if (had >= wanted) return;
       if (node.contents && !node.contents.subarray) return grow_by_eighths(node, wanted);
-      const bigger = new Uint8Array(Math.max(wanted, had * 2, 256));
+      const size = Math.min(Math.max(wanted, had * 2, limit.room), Math.max(wanted, limit.bytes));
+      const bigger = new Uint8Array(size);
       if (node.usedBytes > 0) bigger.set(node.contents.subarray(0, node.usedBytes));
       node.contents = bigger;
     };
+    const file_ops = memfs.ops_table.file.stream;  // what every file's stream calls
+    const write = file_ops.write;
+    file_ops.write = (stream, buffer, offset, length, position, can_own) => {
+      if (position + length > limit.bytes) throw new fs.ErrnoError(EFBIG);
+      return write(stream, buffer, offset, length, position, can_own);
+    };
   }
 
-  async function instance(factory, name, out, err) {
-    const mod = await factory({
-      thisProgram: name,
+  // Standard output and error go to files in memory, which take a block a
+  // write (the stream devices take a byte a call).
+  const STREAMS = ['/dev/tessvar-stdout', '/dev/tessvar-stderr'];
+  function streams_to_files(fs) {
+    for (let fd = 1; fd <= 2; ++fd) {
+      fs.close(fs.getStream(fd));
+      const stream = fs.open(STREAMS[fd - 1], 'w');
+      if (stream.fd !== fd) throw new Error(`tessvar: standard stream ${fd} landed on ${stream.fd}`);
+    }
+  }
+
+  async function instance(build) {
+    const module = await compiled_module(build);
+    let failed;
+    const failure = new Promise((_, reject) => (failed = reject));
+    const mod = await Promise.race([failure, FACTORIES[build]({
+      thisProgram: build.replace(/_.*/, ''),
       noInitialRun: true,
       stdin: () => null,
-      stdout: (b) => out.put(b),
-      stderr: (b) => err.put(b),
       print: () => {},
       printErr: () => {},
+      instantiateWasm: (imports, done) => {
+        WebAssembly.instantiate(module, imports).then((i) => done(i, module), failed);
+        return {};
+      },
       // The end of a run ends the call to main, not the page or Node.
       quit: (status, thrown) => {
         throw thrown;
       },
-    });
-    grow_files_by_doubling(mod.FS);
+    })]);
+    mod.limit = {bytes: Infinity, room: 256};
+    grow_files_by_doubling(mod.FS, mod.limit);
+    streams_to_files(mod.FS);
     return mod;
   }
 
+  // A text output is at most about three times its input (binary to text).
+  const input_bytes = (files) =>
+    Object.values(files || {}).reduce((n, f) => n + (is_blob(f) ? f.size : f.length), 0);
+
   // options.folder: the working folder of the run (absolute); options.folders:
   // folders (names like those of files) that exist before the run, empty or not.
-  async function run(factory, name, args, files, options = {}) {
-    if (wants_worker(Object.values(files || {})))
-      return in_worker({tool: name, args, files, options});
-    const out = byte_sink();
-    const err = byte_sink();
-    const mod = await instance(factory, name, out, err);
+  async function run(build, args, given, options = {}) {
+    const {files, worker} = await place_blobs(given);
+    const {signal, ...plain} = options;
+    if (worker) return in_worker({build, args, files, options: plain, largest: settings.largest_file}, signal);
+    const mod = await instance(build);
     const folder = options.folder || WORK_FOLDER;
     make_folders(mod.FS, folder);
     mod.FS.chdir(folder);
     for (const f of options.folders || []) make_folders(mod.FS, f.startsWith('/') ? f : folder + '/' + f);
     put_files(mod.FS, folder, files);
+    mod.limit.bytes = options.largest || settings.largest_file;
+    mod.limit.room = Math.min(mod.limit.bytes, 3 * input_bytes(files) + (1 << 20));
     const status = mod.callMain(args.map(String));
-    return {status, stdout: out.bytes(), stderr: err.bytes(), files: take_files(mod.FS, folder)};
+    return {
+      status,
+      stdout: contents(mod.FS, STREAMS[0]),
+      stderr: contents(mod.FS, STREAMS[1]),
+      files: take_files(mod.FS, folder),
+    };
   }
 
-  async function memory_map(image) {
-    if (wants_worker([image])) return in_worker({map: image});
-    const sink = byte_sink();
-    const mod = await instance(tessvar_morbel_module, 'morbel', sink, sink);
-    put_files(mod.FS, '', {'/image': image});
+  async function memory_map(image, options = {}, build = build_of('morbel')) {
+    const {files, worker} = await place_blobs({image});
+    if (worker) return in_worker({build, map: files.image}, options.signal);
+    const mod = await instance(build);
+    put_files(mod.FS, '', {'/image': files.image});
     const path = heap_string(mod, '/image');
     const text = mod._tessvar_memory_map(path);
     const json = mod.UTF8ToString(text);
@@ -173,27 +325,29 @@ const tessvar = (() => {
     return p;
   }
 
-  const FACTORIES = {morbel: tessvar_morbel_module, quor: tessvar_quor_module};
-
-  // A worker started by in_worker: one request, one answer.
+  // A worker started by in_worker: a request, its answer (the buffers of the
+  // answer handed over, not copied), then the next request.
   if (typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined') {
     self.onmessage = async (e) => {
       const q = e.data;
+      compiled[q.build] = Promise.resolve(q.module);
       try {
-        const result = q.map ? await memory_map(q.map)
-                             : await run(FACTORIES[q.tool], q.tool, q.args, q.files, q.options);
-        const buffers = result.files ? [result.stdout, result.stderr, ...Object.values(result.files)] : [];
-        self.postMessage({result}, buffers.map((b) => b.buffer));
+        const result = q.map ? await memory_map(q.map, {}, q.build)
+                             : await run(q.build, q.args, q.files, {...q.options, largest: q.largest});
+        const views = result.files ? [result.stdout, result.stderr, ...Object.values(result.files)] : [];
+        const buffers = [...new Set(views.map((b) => b.buffer))];
+        self.postMessage({result}, buffers);
       } catch (err) {
-        self.postMessage({error: String((err && err.stack) || err)});
+        self.postMessage({error: String((err && err.stack) || err), name: err && err.name});
       }
     };
   }
 
   return {
-    morbel: (args, files, options) => run(FACTORIES.morbel, 'morbel', args, files, options),
-    quor: (args, files, options) => run(FACTORIES.quor, 'quor', args, files, options),
-    memory_map,
+    morbel: (args, files, options) => run(build_of('morbel'), args, files, options),
+    quor: (args, files, options) => run('quor', args, files, options),
+    memory_map: (image, options) => memory_map(image, options),
+    settings,
   };
 })();
 

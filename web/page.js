@@ -1,4 +1,7 @@
 // The page: morbel and quor through tessvar (api.js), in Japanese or English.
+// Each tool has a panel (a section.panel in page.html) that runs one thing at
+// a time: busy() while it runs, then finish() with the run's status line,
+// console and downloads. A new panel takes the same two helpers.
 (() => {
   if (typeof document === 'undefined') return;  // a worker that runs the tools
   const TEXTS = {
@@ -8,6 +11,7 @@
       morbel_title: 'morbel: convert a program image',
       input_file: 'Input file',
       drop_here: 'or drop a file here',
+      current_input: 'Input: ',
       mode: 'Conversion',
       mode_IS: 'Intel HEX → S-record (-IS)',
       mode_IB: 'Intel HEX → binary (-IB)',
@@ -22,16 +26,23 @@
       fill: 'Fill code (hex, binary output)',
       output_name: 'Output file name (empty: console)',
       run: 'Run',
-      largest: 'The largest output this page hands back is 1 GiB.',
+      largest: 'The largest output this page hands back is 1 GiB (1,073,741,824 bytes).',
       stop: '. ',
       console: 'Console',
       memory_map: 'Memory map',
+      map_of: 'Address ranges of ',
+      reading: 'Reading the file...',
+      running: 'running...',
       download: 'Download',
+      incomplete: 'Incomplete output of the failed run (not a usable image)',
       no_input: 'Choose an input file first.',
       bytes: 'bytes',
       lowest: 'Lowest address',
       highest: 'Highest address',
       start_records: 'Start address records',
+      given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
+      given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
+      refused: 'A conversion stops at the line "{line}": the map shows what comes before it.',
       none: 'none',
       range: 'Range',
       start: 'Start',
@@ -39,6 +50,20 @@
       length: 'Length',
       data: 'data',
       gap: 'gap',
+      overlap: 'given twice',
+      ok: 'Finished: the run succeeded (exit status 0).',
+      ok_empty: 'Finished: the run succeeded (exit status 0), but its output is empty.',
+      failed: 'Failed (exit status {status})',
+      failed_error: 'Failed: ',
+      changed: 'The file {name} changed on disk after it was chosen: choose it again.',
+      not_readable: 'The file {name} cannot be read: choose it again.',
+      too_large: 'Not run: the output would be about {size} bytes{why}, and this page hands back at most {limit} bytes (1 GiB).',
+      binary_size: ' (the highest address + 1)',
+      bad_offset: 'The offset is a hexadecimal number from 1 to FFFFFFFF (digits 0-9, A-F only).',
+      bad_fill: 'The fill code is one or two hexadecimal digits (00 to FF).',
+      comma_text: 'Only a binary output (-IB, -SB) takes ",xx" (a fill code) after its name; remove it.',
+      comma_fill: '",xx" after the name is a fill code of one or two hexadecimal digits.',
+      check_fields: 'Not run: a field needs correcting (see the message beside it).',
       quor_title: 'quor: object module library',
       open_library: 'Open library',
       new_library: 'New library name',
@@ -50,6 +75,7 @@
       update: 'Update module from object',
       module: 'Module name',
       delete: 'Delete module',
+      discard: 'The library {name} has changes that were not downloaded. Discard them?',
     },
     ja: {
       offline: 'このページの中だけで動きます。ファイルはこのコンピュータから出ません。',
@@ -57,6 +83,7 @@
       morbel_title: 'morbel: プログラムイメージの変換',
       input_file: '入力ファイル',
       drop_here: 'またはここにファイルをドロップ',
+      current_input: '入力: ',
       mode: '変換',
       mode_IS: 'Intel HEX → モトローラ S (-IS)',
       mode_IB: 'Intel HEX → バイナリ (-IB)',
@@ -71,16 +98,23 @@
       fill: '未使用領域コード(16進、バイナリ出力)',
       output_name: '出力ファイル名(空なら画面出力)',
       run: '実行',
-      largest: 'このページが返せる出力は最大 1 GiB です。',
+      largest: 'このページが返せる出力は最大 1 GiB (1,073,741,824 バイト) です。',
       stop: '。',
       console: '画面出力',
       memory_map: 'メモリマップ',
+      map_of: 'アドレス領域: ',
+      reading: 'ファイルを読んでいます...',
+      running: '実行中...',
       download: 'ダウンロード',
+      incomplete: '失敗した実行の途中までの出力(使えるイメージではありません)',
       no_input: '先に入力ファイルを選んでください。',
       bytes: 'バイト',
       lowest: '最低アドレス',
       highest: '最高アドレス',
       start_records: '開始アドレスレコード',
+      given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
+      given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
+      refused: '変換は行「{line}」で止まります。マップはその前までを示します。',
       none: 'なし',
       range: '領域',
       start: '開始',
@@ -88,6 +122,20 @@
       length: '長さ',
       data: 'データ',
       gap: '空き',
+      overlap: '２重指定',
+      ok: '完了: 正常に終了しました(終了ステータス 0)。',
+      ok_empty: '完了: 正常に終了しましたが、出力は空です(終了ステータス 0)。',
+      failed: '失敗(終了ステータス {status})',
+      failed_error: '失敗: ',
+      changed: 'ファイル {name} は選んだ後にディスク上で変更されました。もう一度選んでください。',
+      not_readable: 'ファイル {name} を読めません。もう一度選んでください。',
+      too_large: '実行しません: 出力は約 {size} バイト{why}になり、このページが返せる {limit} バイト (1 GiB) を超えます。',
+      binary_size: '(最高アドレス + 1)',
+      bad_offset: 'オフセットは 1 から FFFFFFFF までの16進数です(0-9, A-F のみ)。',
+      bad_fill: '未使用領域コードは1桁か2桁の16進数です(00 から FF)。',
+      comma_text: '名前の後の ",xx"(未使用領域コード)はバイナリ出力(-IB, -SB)だけのものです。外してください。',
+      comma_fill: '名前の後の ",xx" は1桁か2桁の16進数の未使用領域コードです。',
+      check_fields: '実行しません: 直すべき欄があります(欄の横のメッセージを見てください)。',
       quor_title: 'quor: オブジェクトモジュールライブラリ',
       open_library: 'ライブラリを開く',
       new_library: '新しいライブラリ名',
@@ -99,40 +147,182 @@
       update: 'オブジェクトでモジュールを更新',
       module: 'モジュール名',
       delete: 'モジュールを削除',
+      discard: 'ライブラリ {name} にはダウンロードしていない変更があります。捨てますか?',
     },
   };
   const $ = (id) => document.getElementById(id);
   let lang = (navigator.language || 'en').toLowerCase().startsWith('ja') ? 'ja' : 'en';
-  const t = (key) => TEXTS[lang][key];
+  const t = (key, values = {}) => TEXTS[lang][key].replace(/\{(\w+)\}/g, (_, k) => values[k]);
+  // What is shown in words, kept so that a change of language redraws it.
+  const redraw = [];
 
   function apply_language() {
     document.documentElement.lang = lang;
     $('language').value = lang;
     for (const el of document.querySelectorAll('[data-text]')) el.textContent = t(el.dataset.text);
-    show_library_name();
-    if (last_map) draw_map(last_map);
+    for (const f of redraw) f();
   }
 
   const hex = (n) => n.toString(16).toUpperCase().padStart(8, '0');
+  const grouped = (n) => n.toLocaleString('en-US');
   const sjis = new TextDecoder('shift_jis');
-  const console_text = (r) => sjis.decode(r.stdout) + sjis.decode(r.stderr);
   const read_file = async (file) => new Uint8Array(await file.arrayBuffer());
 
-  function offer(link, name, bytes) {
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = name;
-    link.textContent = `${t('download')}: ${name} (${bytes.length} ${t('bytes')})`;
-    link.hidden = false;
+  // A File can be read only while it is as it was chosen: Chrome and Firefox
+  // refuse one changed on disk since (NotReadableError).
+  async function readable(file) {
+    await file.slice(0, 1).arrayBuffer();
+  }
+  function error_text(error, name) {
+    if (error && error.name === 'NotReadableError') return t('changed', {name});
+    if (error && error.name === 'NotFoundError') return t('not_readable', {name});
+    return String((error && error.message) || error);
   }
 
-  // morbel
+  // --- a panel: busy while it runs, then the run's status, console and files.
+
+  // What a console line means, in the page's language (docs/messages.txt).
+  const MEANINGS = (typeof tessvar_messages === 'object' ? tessvar_messages : []).map((m) => ({
+    ...m,
+    re: new RegExp(m.pattern),
+  }));
+  const CONSOLE_SHOWN = 1 << 20;  // characters of a console shown; a record listing can be far longer
+  const looks_like_record = (line) => /^(:[0-9A-Fa-f]|S[0-9])/.test(line);
+  function meaning_of(tool, line) {
+    if (looks_like_record(line)) return null;
+    const m = MEANINGS.find((x) => x.tool === tool && x.re.test(line));
+    return m || null;
+  }
+
+  function panel(id, tool) {
+    const section = $(id);
+    const p = {
+      tool,
+      section,
+      status: section.querySelector('.status'),
+      console: section.querySelector('.console'),
+      downloads: section.querySelector('.downloads'),
+      shown: null,  // {status, text, offers} of the last run, redrawn in another language
+    };
+    redraw.push(() => draw_results(p));
+    return p;
+  }
+
+  function busy(p, on) {
+    p.section.setAttribute('aria-busy', on ? 'true' : 'false');
+    for (const el of p.section.querySelectorAll('[data-run]')) el.disabled = on;
+    if (on) show(p, {status: null, text: t('running'), offers: []});
+  }
+
+  // status: null, {ok, empty}, {failed: status, reason}, {error: text}.
+  function show(p, shown) {
+    for (const link of p.downloads.querySelectorAll('a')) URL.revokeObjectURL(link.href);
+    p.shown = shown;
+    for (const offer of shown.offers) offer.url = URL.createObjectURL(new Blob([offer.bytes]));
+    draw_results(p);
+  }
+
+  function status_text(status) {
+    if (!status) return '';
+    if (status.error !== undefined) return t('failed_error') + status.error;
+    if (status.failed !== undefined) {
+      const reason = status.reason ? ': ' + status.reason.line +
+        (status.reason.meaning ? ' (' + status.reason.meaning.meaning[lang] + ')' : '') : '.';
+      return t('failed', {status: status.failed}) + reason;
+    }
+    return t(status.empty ? 'ok_empty' : 'ok');
+  }
+
+  function draw_console(p, text) {
+    const pre = p.console;
+    pre.replaceChildren();
+    const cut = text.length > CONSOLE_SHOWN;
+    const lines = (cut ? text.substring(0, CONSOLE_SHOWN) : text).split('\n');
+    let plain = [];
+    for (const line of lines) {
+      plain.push(line);
+      const m = meaning_of(p.tool, line.replace(/\r$/, ''));
+      if (!m || !m.meaning[lang]) continue;
+      pre.append(plain.join('\n') + '\n');
+      plain = [];
+      const gloss = document.createElement('span');
+      gloss.className = 'gloss';
+      gloss.lang = lang;
+      gloss.textContent = '  → ' + m.meaning[lang] + (m.remedy[lang] ? ' ' + m.remedy[lang] : '') + '\n';
+      pre.append(gloss);
+    }
+    pre.append(plain.join('\n'));
+    if (cut) pre.append(`\n... (${grouped(text.length - CONSOLE_SHOWN)} more)`);
+  }
+
+  function draw_results(p) {
+    const s = p.shown;
+    if (!s) return;
+    p.status.textContent = status_text(s.status);
+    p.status.className = 'status' + (!s.status ? '' : s.status.failed !== undefined || s.status.error !== undefined
+      ? ' failed' : ' ok');
+    draw_console(p, s.text);
+    p.downloads.replaceChildren();
+    for (const offer of s.offers) {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.href = offer.url;
+      link.download = offer.incomplete ? offer.name + '.incomplete' : offer.name;
+      link.textContent = `${offer.incomplete ? t('incomplete') : t('download')}: ${link.download} ` +
+        `(${grouped(offer.bytes.length)} ${t('bytes')})`;
+      if (offer.incomplete) item.className = 'incomplete';
+      item.append(link);
+      p.downloads.append(item);
+    }
+  }
+
+  // The reason of a failure: the last line that is a message of the tool and
+  // no start or end line.
+  function failure_reason(tool, text) {
+    const lines = text.split(/\r?\n/).filter((l) => l.trim() !== '');
+    for (let i = lines.length - 1; i >= 0; --i) {
+      if (/^Convert (error )?end!!!|^Convert start/.test(lines[i])) continue;
+      const m = meaning_of(tool, lines[i]);
+      if (m || i === lines.length - 1 || i === lines.length - 2) return {line: lines[i], meaning: m};
+    }
+    return null;
+  }
+
+  // The result of a run: its status line, console and files (output, the
+  // files to offer: [{name, bytes}]; a failed run's are offered as incomplete).
+  function finish(p, r, outputs) {
+    const text = sjis.decode(r.stdout) + sjis.decode(r.stderr);
+    const failed = r.status !== 0;
+    const offers = outputs.filter((o) => o.bytes && (!failed || o.bytes.length > 0))
+      .map((o) => ({...o, incomplete: failed}));
+    const empty = !failed && offers.length > 0 && offers.every((o) => o.bytes.length === 0);
+    show(p, {
+      status: failed ? {failed: r.status, reason: failure_reason(p.tool, text)} : {ok: true, empty},
+      text,
+      offers,
+    });
+  }
+
+  function fail(p, text) {
+    show(p, {status: {error: text}, text, offers: []});
+  }
+
+  // --- morbel
+
+  const morbel = panel('morbel', 'morbel');
   let input = null;  // {name, file}: the File itself, read in blocks by the run
+  let choice = 0;  // counts the inputs chosen: work for an older one is dropped
+  let work = null;  // AbortController of the current choice's map and run
+  let map_job = null;  // the promise of the current input's map
   let last_map = null;
+  let output_typed = false;  // the user typed an output name for this input: the mode proposes none
 
   const EXTENSIONS = {'-IS': '.mot', '-BS': '.mot', '-SI': '.hex', '-BI': '.hex', '-IB': '.bin', '-SB': '.bin'};
+  const binary_out = (mode) => mode === '-IB' || mode === '-SB';
+  const shifting = (mode) => mode === '+' || mode === '-';
+
   function suggest_output() {
-    if (!input) return;
+    if (!input || output_typed) return;
     const mode = $('m-mode').value;
     const dot = input.name.lastIndexOf('.');
     const base = dot > 0 ? input.name.substring(0, dot) : input.name;
@@ -142,35 +332,140 @@
 
   function update_fields() {
     const mode = $('m-mode').value;
-    $('m-offset').disabled = mode !== '+' && mode !== '-';
-    $('m-fill').disabled = mode !== '-IB' && mode !== '-SB';
+    $('m-offset').disabled = !shifting(mode);
+    $('m-fill').disabled = !binary_out(mode);
+    for (const id of ['m-offset', 'm-fill', 'm-output']) field_error(id, null);
   }
 
-  async function take_input(file) {
-    input = {name: file.name, file};
-    suggest_output();
-    draw_map(await tessvar.memory_map(file));
+  function field_error(id, key) {
+    const field = $(id);
+    const note = $(id + '-error');
+    note.textContent = key ? t(key) : '';
+    note.dataset.key = key || '';
+    field.setAttribute('aria-invalid', key ? 'true' : 'false');
+    return key ? field : null;
+  }
+  redraw.push(() => {
+    for (const note of document.querySelectorAll('.field-error'))
+      note.textContent = note.dataset.key ? t(note.dataset.key) : '';
+  });
+
+  // The output name's ",xx" is the fill code of a binary output: moved to
+  // the fill field. Elsewhere it is refused.
+  function take_fill_from_name() {
+    const out = $('m-output').value.trim();
+    const comma = out.indexOf(',');
+    if (comma < 0) return field_error('m-output', null);
+    if (!binary_out($('m-mode').value)) return field_error('m-output', 'comma_text');
+    const code = out.substring(comma + 1);
+    if (!/^[0-9A-Fa-f]{1,2}$/.test(code)) return field_error('m-output', 'comma_fill');
+    $('m-fill').value = code;
+    $('m-output').value = out.substring(0, comma);
+    return field_error('m-output', null);
+  }
+
+  // The fields a run takes, checked; the first field in error, or null.
+  function check_fields() {
+    const mode = $('m-mode').value;
+    const bad = [take_fill_from_name()];
+    const offset = $('m-offset').value.trim();
+    bad.push(field_error('m-offset',
+      shifting(mode) && !(/^[0-9A-Fa-f]{1,8}$/.test(offset) && parseInt(offset, 16) !== 0) ? 'bad_offset' : null));
+    bad.push(field_error('m-fill', binary_out(mode) && !/^[0-9A-Fa-f]{1,2}$/.test($('m-fill').value.trim())
+      ? 'bad_fill' : null));
+    return bad.find((f) => f) || null;
   }
 
   function morbel_args() {
     const mode = $('m-mode').value;
-    const option = mode === '+' || mode === '-' ? mode + $('m-offset').value.trim() : mode;
+    const option = shifting(mode) ? mode + $('m-offset').value.trim() : mode;
     let out = $('m-output').value.trim();
-    const fill = $('m-fill').value.trim();
-    if (out && (mode === '-IB' || mode === '-SB') && fill) out += ',' + fill;
+    if (out && binary_out(mode)) out += ',' + $('m-fill').value.trim();
     return out ? [input.name, option, out] : [input.name, option];
+  }
+
+  // About how many bytes the run would hand back: a binary image is as long
+  // as its highest address + 1; a text output takes about three characters a
+  // data byte, a shifted or shaped file about as many as its input.
+  function output_size(map, mode, input_size) {
+    if (binary_out(mode)) {
+      if (map.ranges.length === 0) return {size: 0};
+      const [start, length] = map.ranges[map.ranges.length - 1];
+      return {size: start + length, binary: true};
+    }
+    if (shifting(mode) || mode === '-F') return {size: input_size + 64};
+    const data = mode === '-BI' || mode === '-BS' ? input_size : map.bytes;
+    return {size: Math.ceil(data / 16) * 48 + 64};
+  }
+
+  function show_input() {
+    $('m-current').textContent = input ? `${t('current_input')}${input.name} (${grouped(input.file.size)} ${t('bytes')})` : '';
+  }
+  redraw.push(show_input);
+
+  function take_input(file) {
+    ++choice;
+    if (work) work.abort();
+    work = new AbortController();
+    input = {name: file.name, file};
+    show_input();
+    output_typed = false;  // a name typed for the last input is not this one's
+    suggest_output();
+    busy(morbel, false);
+    show(morbel, {status: null, text: '', offers: []});
+    last_map = null;
+    const box = $('m-map');
+    box.setAttribute('aria-busy', 'true');
+    box.replaceChildren(Object.assign(document.createElement('p'), {textContent: t('reading')}));
+    const mine = choice;
+    const signal = work.signal;
+    map_job = (async () => {
+      await readable(file);
+      return tessvar.memory_map(file, {signal});
+    })();
+    map_job.then((map) => mine === choice && draw_map(map), (e) => {
+      if (mine !== choice) return;
+      box.setAttribute('aria-busy', 'false');
+      box.replaceChildren(Object.assign(document.createElement('p'), {textContent: error_text(e, file.name)}));
+    });
   }
 
   async function run_morbel() {
     if (!input) {
-      $('m-console').textContent = t('no_input');
+      fail(morbel, t('no_input'));
       return;
     }
-    $('m-download').hidden = true;
-    const r = await tessvar.morbel(morbel_args(), {[input.name]: input.file});
-    $('m-console').textContent = console_text(r);
-    const name = $('m-output').value.trim();
-    if (name && r.files[name] && name !== input.name) offer($('m-download'), name, r.files[name]);
+    const wrong = check_fields();
+    if (wrong) {
+      fail(morbel, t('check_fields'));
+      wrong.focus();
+      return;
+    }
+    const mine = choice;
+    const signal = work.signal;
+    const {name, file} = input;
+    const args = morbel_args();
+    const mode = $('m-mode').value;
+    const out_name = $('m-output').value.trim();
+    busy(morbel, true);
+    try {
+      await readable(file);
+      const size = output_size(await map_job, mode, file.size);
+      if (mine !== choice) return;
+      if (size.size > tessvar.settings.largest_file) {
+        fail(morbel, t('too_large', {size: grouped(size.size), why: size.binary ? t('binary_size') : '',
+          limit: grouped(tessvar.settings.largest_file)}));
+        return;
+      }
+      const r = await tessvar.morbel(args, {[name]: file}, {signal});
+      if (mine !== choice) return;
+      const outputs = out_name && out_name !== name && r.files[out_name] ? [{name: out_name, bytes: r.files[out_name]}] : [];
+      finish(morbel, r, outputs);
+    } catch (e) {
+      if (mine === choice) fail(morbel, error_text(e, name));
+    } finally {
+      if (mine === choice) busy(morbel, false);
+    }
   }
 
   function cell(row, text, cls) {
@@ -199,84 +494,121 @@
     bar('gap', 0, 1000);
     for (const [start, length] of map.ranges)
       bar('used', ((start - low) / span) * 1000, Math.max((length / span) * 1000, 1.5));
+    for (const [start, length] of map.repeats || [])
+      bar('overlap', ((start - low) / span) * 1000, Math.max((length / span) * 1000, 1.5));
     return svg;
   }
 
   function map_table(map) {
     const table = document.createElement('table');
+    table.createCaption().textContent = t('map_of') + (input ? input.name : '');
     const head = table.createTHead().insertRow();
     for (const k of ['range', 'start', 'end', 'length']) {
       const th = document.createElement('th');
+      th.scope = 'col';
       th.textContent = t(k);
       head.appendChild(th);
     }
     const body = table.createTBody();
+    const rows = [...map.ranges.map(([s, l]) => ({start: s, length: l, kind: 'range'})),
+      ...(map.repeats || []).map(([s, l]) => ({start: s, length: l, kind: 'overlap'}))];
+    rows.sort((a, b) => a.start - b.start || (a.kind === 'range' ? -1 : 1));
     let next = null;
-    for (const [start, length] of map.ranges) {
-      if (next !== null && start > next) {
+    for (const r of rows) {
+      if (r.kind === 'range' && next !== null && r.start > next) {
         const gap = body.insertRow();
         gap.className = 'gap';
         cell(gap, t('gap'));
         cell(gap, hex(next), 'hex');
-        cell(gap, hex(start - 1), 'hex');
-        cell(gap, String(start - next));
+        cell(gap, hex(r.start - 1), 'hex');
+        cell(gap, String(r.start - next));
       }
       const row = body.insertRow();
-      row.className = 'range';
-      cell(row, t('data'));
-      cell(row, hex(start), 'hex');
-      cell(row, hex(start + length - 1), 'hex');
-      cell(row, String(length));
-      next = start + length;
+      row.className = r.kind;
+      cell(row, t(r.kind === 'range' ? 'data' : 'overlap'));
+      cell(row, hex(r.start), 'hex');
+      cell(row, hex(r.start + r.length - 1), 'hex');
+      cell(row, String(r.length));
+      if (r.kind === 'range') next = r.start + r.length;
     }
     return table;
+  }
+
+  // The facts of a map as sentences: its bytes (each address once), bytes
+  // given more than once, the lowest and highest address, the start records.
+  function map_facts(map) {
+    const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
+    const facts = [`${grouped(map.distinct ?? map.bytes)} ${t('bytes')}`];
+    if (map.repeated) facts.push(t(map.agree ? 'given_twice_same' : 'given_twice_differ', {n: grouped(map.repeated)}));
+    if (map.ranges.length > 0) {
+      const last = map.ranges[map.ranges.length - 1];
+      facts.push(`${t('lowest')}: ${hex(map.ranges[0][0])}`, `${t('highest')}: ${hex(last[0] + last[1] - 1)}`);
+    }
+    facts.push(`${t('start_records')}: ${starts}`);
+    const text = facts.join(t('stop'));
+    return map.refused ? text + t('stop') + t('refused', {line: map.refused_line.replace(/\r?\n$/, '')}) : text;
   }
 
   function draw_map(map) {
     last_map = map;
     const box = $('m-map');
+    box.setAttribute('aria-busy', 'false');
     box.replaceChildren();
     const facts = document.createElement('p');
-    const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
+    facts.textContent = map_facts(map);
     if (map.ranges.length === 0) {
-      facts.textContent = [`0 ${t('bytes')}`, `${t('start_records')}: ${starts}`].join(t('stop'));
       box.append(facts);
       return;
     }
     const low = map.ranges[0][0];
     const last = map.ranges[map.ranges.length - 1];
     const high = last[0] + last[1] - 1;
-    facts.textContent = [`${map.bytes} ${t('bytes')}`, `${t('lowest')}: ${hex(low)}`,
-      `${t('highest')}: ${hex(high)}`, `${t('start_records')}: ${starts}`].join(t('stop'));
     box.append(map_picture(map, low, high - low + 1), facts, map_table(map));
   }
+  redraw.push(() => last_map && draw_map(last_map));
 
-  // quor
-  let library = null;  // {name, bytes (null until the library exists)}
+  // --- quor
+
+  const quor = panel('quor', 'quor');
+  let library = null;  // {name, bytes (null until the library exists), changed (not downloaded)}
 
   function show_library_name() {
     $('q-current').textContent = library ? t('current') + library.name : t('no_library');
   }
+  redraw.push(show_library_name);
 
-  async function run_quor(options, objects = {}) {
-    if (!library) {
-      $('q-console').textContent = t('no_library');
-      return;
-    }
-    const files = {...objects};
-    if (library.bytes) files[library.name] = library.bytes;
-    const r = await tessvar.quor([library.name, ...options], files);
-    $('q-console').textContent = console_text(r);
-    if (r.files[library.name]) {
-      library.bytes = r.files[library.name];
-      offer($('q-download'), library.name, library.bytes);
-    }
+  // True when the current library may be put aside: no change of it waits
+  // to be downloaded, or the user lets it go.
+  function may_leave_library() {
+    return !library || !library.changed || window.confirm(t('discard', {name: library.name}));
   }
 
-  async function objects_of(input_element) {
-    const objects = {};
-    for (const f of input_element.files) objects[f.name] = await read_file(f);
-    return objects;
+  async function run_quor(options, object_files = []) {
+    if (!library) {
+      fail(quor, t('no_library'));
+      return;
+    }
+    busy(quor, true);
+    try {
+      const files = {};
+      for (const f of object_files) files[f.name] = await read_file(f).catch((e) => {
+        throw new Error(error_text(e, f.name));
+      });
+      if (library.bytes) files[library.name] = library.bytes;
+      const r = await tessvar.quor([library.name, ...options], files);
+      const after = r.files[library.name];
+      const outputs = [];
+      if (after && r.status === 0) {
+        if (!library.bytes || after.buffer !== library.bytes.buffer) library.changed = true;
+        library.bytes = after;
+      }
+      if (library.bytes) outputs.push({name: library.name, bytes: library.bytes});
+      finish(quor, r, r.status === 0 ? outputs : []);
+    } catch (e) {
+      fail(quor, error_text(e, library.name));
+    } finally {
+      busy(quor, false);
+    }
   }
 
   function wire() {
@@ -284,6 +616,8 @@
       lang = e.target.value;
       apply_language();
     });
+    // Emptied on each click, so that choosing the same file again is a change.
+    $('m-input').addEventListener('click', (e) => (e.target.value = ''));
     $('m-input').addEventListener('change', (e) => e.target.files[0] && take_input(e.target.files[0]));
     const drop = $('m-drop');
     drop.addEventListener('dragover', (e) => {
@@ -294,35 +628,59 @@
     drop.addEventListener('drop', (e) => {
       e.preventDefault();
       drop.classList.remove('over');
-      if (e.dataTransfer.files[0]) take_input(e.dataTransfer.files[0]);
+      const files = e.dataTransfer.files;
+      if (!files[0]) return;
+      try {
+        $('m-input').files = files;  // the input shows the dropped file
+      } catch {
+        $('m-input').value = '';
+      }
+      take_input(files[0]);
     });
     $('m-mode').addEventListener('change', () => {
       update_fields();
       suggest_output();
     });
+    $('m-output').addEventListener('input', () => (output_typed = true));
+    $('m-output').addEventListener('change', take_fill_from_name);
     $('m-run').addEventListener('click', run_morbel);
+    quor.downloads.addEventListener('click', (e) => {
+      if (e.target.closest('a') && library) library.changed = false;
+    });
+    $('q-open').addEventListener('click', (e) => {
+      if (!may_leave_library()) e.preventDefault();
+      else e.target.value = '';
+    });
     $('q-open').addEventListener('change', async (e) => {
       const f = e.target.files[0];
       if (!f) return;
-      library = {name: f.name, bytes: await read_file(f)};
+      let bytes;
+      try {
+        bytes = await read_file(f);
+      } catch (err) {
+        fail(quor, error_text(err, f.name));
+        return;
+      }
+      library = {name: f.name, bytes, changed: false};
       show_library_name();
       run_quor([]);
     });
     $('q-new').addEventListener('click', () => {
-      library = {name: $('q-name').value.trim() || 'new.lib', bytes: null};
-      $('q-download').hidden = true;
+      if (!may_leave_library()) return;
+      library = {name: $('q-name').value.trim() || 'new.lib', bytes: null, changed: false};
+      show(quor, {status: null, text: '', offers: []});
       show_library_name();
     });
     $('q-list').addEventListener('click', () => run_quor([]));
     $('q-append').addEventListener('change', async (e) => {
-      const objects = await objects_of(e.target);
-      await run_quor(Object.keys(objects).map((n) => '+' + n), objects);
+      const objects = [...e.target.files];
       e.target.value = '';
+      await run_quor(objects.map((f) => '+' + f.name), objects);
     });
     $('q-update').addEventListener('change', async (e) => {
-      const objects = await objects_of(e.target);
-      await run_quor(Object.keys(objects).map((n) => '-+' + n), objects);
+      const objects = [...e.target.files];
       e.target.value = '';
+      await run_quor(objects.map((f) => '-+' + f.name), objects);
     });
     $('q-delete').addEventListener('click', () => {
       const name = $('q-module').value.trim();

@@ -12,8 +12,10 @@ BUILD=${STATIC_BUILD:-build-static}
 cmake -S . -B "$BUILD" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBUILD_TESTING=OFF >/dev/null
 
 # The checks are in .clang-tidy at the top of the tree.
-# The files of the system this runs on: the *_win32.cc files need windows.h.
-sources=$(ls convert/*.cc libmgr/*.cc platform/*.cc | grep -v '_test\.cc$' | grep -v '_win32\.cc$')
+# The files of the system this runs on: the *_win32.cc files need windows.h,
+# the *_simd128.cc twins compile for WebAssembly only (the browser build).
+sources=$(ls convert/*.cc libmgr/*.cc platform/*.cc | grep -v '_test\.cc$' | grep -v '_win32\.cc$' |
+  grep -v '_simd128\.cc$')
 echo "clang-tidy: the checks of .clang-tidy"
 # shellcheck disable=SC2086
 # Findings go to standard output; standard error only counts what the

@@ -5,7 +5,13 @@
 // Then a large image (LARGE_MIB, 64 by default; 0 leaves it out) through the
 // page's controls, which read the chosen file in blocks.
 // quor's controls: a new library, an object appended, the library downloaded,
-// against the native quor beside NATIVE_MORBEL.
+// against the native quor beside NATIVE_MORBEL. The page's own checks: a
+// failed run offers no result, a quick second choice and a drop then a choice
+// show the file chosen last, a file changed on disk asks to be chosen again,
+// "rom.bin,00" sets the fill code, an output over the limit is refused
+// before the run, the fields are checked, and the accessibility tree names
+// the map, the consoles and the table. The portable build (browsers without
+// SIMD) converts as the native program does.
 //   node browser_test.js PAGE.html NATIVE_MORBEL IMAGE.hex
 'use strict';
 const assert = require('assert');
@@ -55,11 +61,18 @@ function hex_ranges(text) {
   return ranges.sort((a, b) => a[0] - b[0]);
 }
 
+// Intel HEX lines: any record, a data record at a 16-bit offset, an extended
+// linear address record, the end record.
+const checksum = (bytes) => ((256 - (bytes.reduce((a, b) => a + b, 0) & 255)) & 255);
+const line = (bytes) => ':' + Buffer.from([...bytes, checksum(bytes)]).toString('hex').toUpperCase() + '\r\n';
+const data_line = (offset, data) => line([data.length, offset >> 8, offset & 255, 0, ...data]);
+const base_line = (upper) => line([2, 0, 0, 4, upper >> 8, upper & 255]);
+const END_LINE = ':00000001FF\r\n';
+const SIXTEEN = Array.from({length: 16}, (_, i) => i);
+
 // An Intel HEX image of about mib MiB: whole records, a base record for
 // every 64 KiB.
 function make_large_image(file, mib) {
-  const checksum = (bytes) => ((256 - (bytes.reduce((a, b) => a + b, 0) & 255)) & 255);
-  const line = (bytes) => ':' + Buffer.from([...bytes, checksum(bytes)]).toString('hex').toUpperCase() + '\r\n';
   const chunks = [];
   let size = 0;
   for (let address = 0; size < mib << 20; address += 16) {
@@ -77,17 +90,39 @@ async function wait_for_file(file) {
   return fs.readFileSync(file);
 }
 
-async function through_ui(page, downloads, out_name, input = image_path) {
-  await page.evaluate(() => document.querySelector('#m-map').replaceChildren());
-  await (await page.$('#m-input')).uploadFile(input);
-  await page.waitForSelector('#m-map table', {timeout: 120000});
-  await page.select('#m-mode', '-IS');
-  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), out_name);
+// Chooses a file in the page's input; waits for its map when asked.
+async function choose(page, file, wait_for_map = true) {
+  await page.$eval('#m-input', (e) => (e.value = ''));  // as the page does when the input is clicked
+  await (await page.$('#m-input')).uploadFile(file);
+  if (wait_for_map) await page.waitForSelector('#m-map[aria-busy="false"]', {timeout: 120000});
+}
+
+// Runs the page's morbel panel as it stands; its status line when done.
+async function run_page(page) {
   await page.focus('#m-run');
   await page.keyboard.press('Enter');  // the page works from the keyboard
-  await page.waitForSelector('#m-download:not([hidden])', {timeout: 120000});
-  await page.click('#m-download');
-  return wait_for_file(path.join(downloads, out_name));
+  await page.waitForSelector('#morbel[aria-busy="false"]', {timeout: 120000});
+  return page.$eval('#m-status', (e) => e.textContent);
+}
+
+const downloads_offered = (page) =>
+  page.$$eval('#m-downloads li', (items) => items.map((i) => ({incomplete: i.className === 'incomplete',
+    name: i.querySelector('a').download})));
+
+async function download(page, downloads, name) {
+  const link = await page.$(`#m-downloads a[download="${name}"]`);
+  assert.ok(link, 'a download of ' + name);
+  await link.click();
+  return wait_for_file(path.join(downloads, name));
+}
+
+async function through_ui(page, downloads, out_name, input = image_path) {
+  await choose(page, input);
+  await page.select('#m-mode', '-IS');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), out_name);
+  const status = await run_page(page);
+  assert.match(status, /^Finished/, 'status of ' + out_name);
+  return download(page, downloads, out_name);
 }
 
 async function through_api(page, args) {
@@ -111,11 +146,20 @@ async function check_map(page) {
   const engine = await page.evaluate(async (b) => tessvar.memory_map(new Uint8Array(b)), image);
   assert.deepStrictEqual(engine.ranges, expected, 'memory map of the engine');
   // Start address records, one form each.
+  // Start address records, one form each; bytes given twice, their ranges
+  // and whether they agree; and where a conversion would refuse the input.
+  const map = (m) => Object.assign({form: 'ihex', bytes: 1, distinct: 1, repeated: 0, agree: true,
+    ranges: [], repeats: [], starts: [], refused: '', refused_line: ''}, m);
   const cases = [
     [':0400000500001234B1\r\n:01001000559A\r\n:00000001FF\r\n',
-      {form: 'ihex', bytes: 1, ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]}],
+      map({ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]})],
     ['S1040020AA31\r\nS70500001000EA\r\n',
-      {form: 'srec', bytes: 1, ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]}],
+      map({form: 'srec', ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]})],
+    [':020010005566DB\n:01001100779A\n',
+      map({bytes: 3, distinct: 2, repeated: 1, agree: false, ranges: [[0x10, 2]],
+        repeats: [[0x11, 1]]})],
+    [':0100100055\n',
+      map({bytes: 0, distinct: 0, refused: 'format', refused_line: ':0100100055\n'})],
   ];
   for (const [text, want] of cases) {
     const got = await page.evaluate(async (t) => tessvar.memory_map(new TextEncoder().encode(t)), text);
@@ -127,26 +171,201 @@ async function check_quor(page, downloads) {
   await page.$eval('#q-name', (e) => (e.value = 'app.lib'));
   await page.click('#q-new');
   await (await page.$('#q-append')).uploadFile(OBJECT);
-  await page.waitForSelector('#q-download:not([hidden])');
-  await page.click('#q-download');
+  await page.waitForSelector('#q-downloads a[download="app.lib"]');
+  assert.match(await page.$eval('#q-status', (e) => e.textContent), /^Finished/);
+  await page.click('#q-downloads a');
   const got = await wait_for_file(path.join(downloads, 'app.lib'));
   const want = native_run(['app.lib', '+' + path.basename(OBJECT)], OBJECT, native_quor);
   assert.ok(got.equals(want.files['app.lib']), 'library made through the page');
-  const shown = await page.$eval('#q-console', (e) => e.textContent);
+  const shown = await page.$eval('#q-console', (e) => {  // the tool's own lines, without their meanings
+    const copy = e.cloneNode(true);
+    for (const gloss of copy.querySelectorAll('.gloss')) gloss.remove();
+    return copy.textContent;
+  });
   assert.strictEqual(shown, new TextDecoder('shift_jis').decode(want.stdout), 'quor console');
+  // A change not downloaded: starting another library asks first.
+  await page.$eval('#q-module', (e) => (e.value = 'uart_init'));
+  await page.click('#q-delete');
+  await page.waitForSelector('#quor[aria-busy="false"]');
+  assert.match(await page.$eval('#q-status', (e) => e.textContent), /^Finished/);
+  const answer = (accept) => page.once('dialog', (d) => (accept ? d.accept() : d.dismiss()));
+  await page.$eval('#q-name', (e) => (e.value = 'next.lib'));
+  answer(false);
+  await page.click('#q-new');
+  assert.strictEqual(await page.$eval('#q-current', (e) => e.textContent), 'Library: app.lib', 'kept when the user says no');
+  answer(true);
+  await page.click('#q-new');
+  assert.strictEqual(await page.$eval('#q-current', (e) => e.textContent), 'Library: next.lib');
+}
+
+// Writes a file of a test's own into dir.
+function fixture(dir, name, text) {
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+// A failed run: its status says so and why, and its output is offered only
+// as incomplete.
+async function check_failed_run(page, dir) {
+  const descending = fixture(dir, 'descending.hex', data_line(0x100, SIXTEEN) + data_line(0, SIXTEEN) + END_LINE);
+  await choose(page, descending);
+  await page.select('#m-mode', '-IB');
+  const status = await run_page(page);
+  assert.match(status, /^Failed \(exit status 1\): アドレスが昇順になっていません \(.+\)/, status);
+  // What it wrote before it failed (the first record's 272 bytes), apart.
+  assert.deepStrictEqual(await downloads_offered(page), [{incomplete: true, name: 'descending.bin.incomplete'}]);
+  const gloss = await page.$eval('#m-console .gloss', (e) => e.textContent);
+  assert.ok(gloss.length > 10, 'the message is explained: ' + gloss);
+}
+
+// The map is the image a conversion reads: data after the end record
+// counts, bytes given twice count once and are listed as given twice, and
+// -IB, which the overlap makes fail, fails.
+async function check_page_map(page, dir, downloads) {
+  const twice = fixture(dir, 'twice.hex', data_line(0x10, SIXTEEN) + END_LINE + data_line(0x18, SIXTEEN) + END_LINE);
+  await choose(page, twice);
+  const rows = await page.$$eval('#m-map tbody tr', (trs) => trs.map((r) => [r.className, ...[...r.cells].slice(1).map((c) => c.textContent)]));
+  assert.deepStrictEqual(rows, [['range', '00000010', '00000027', '24'], ['overlap', '00000018', '0000001F', '8']]);
+  const facts = await page.$eval('#m-map p', (e) => e.textContent);
+  assert.match(facts, /^24 bytes\. 8 bytes are given more than once, with different values/, facts);
+  await page.select('#m-mode', '-IB');
+  assert.match(await run_page(page), /^Failed \(exit status 1\)/);
+  await page.select('#m-mode', '-IS');
+  assert.match(await run_page(page), /^Finished/);
+  const mot = await download(page, downloads, 'twice.mot');
+  assert.strictEqual(mot.toString().split('\n').filter((l) => l.startsWith('S1')).length, 2, 'both records converted');
+}
+
+// The interface under Node: a Blob is taken (read whole), anything else but
+// bytes refused by name, and no file grows past the limit set.
+async function check_node_interface() {
+  const tessvar = require(path.join(path.dirname(page_path), 'tessvar.js'));
+  const want = native_run([image_name, '-IS', 'out.mot']);
+  const image = fs.readFileSync(image_path);
+  const got = await tessvar.morbel([image_name, '-IS', 'out.mot'], {[image_name]: new Blob([image])});
+  assert.ok(Buffer.from(got.files['out.mot']).equals(want.files['out.mot']), 'a Blob under Node');
+  await assert.rejects(tessvar.morbel([image_name, '-IS'], {[image_name]: 'text'}), /Uint8Array or a Blob/);
+  tessvar.settings.largest_file = 100;
+  const capped = await tessvar.morbel([image_name, '-IS', 'out.mot'], {[image_name]: image});
+  tessvar.settings.largest_file = 1 << 30;
+  assert.strictEqual(capped.status, 1, 'an output past the limit fails the run');
+  assert.match(Buffer.from(capped.stdout).toString('latin1'), /File write error \[out\.mot\]/);
+}
+
+// The file chosen last is the one shown and converted, whatever came before.
+async function check_choices(page, dir, large) {
+  const small = fixture(dir, 'small.hex', data_line(0x10, [1, 2, 3, 4]) + END_LINE);
+  await choose(page, large, false);
+  await choose(page, small);
+  await new Promise((r) => setTimeout(r, 1500));  // the large file's map, were it still to come
+  assert.deepStrictEqual(await page.$$eval('#m-map tr.range td:nth-child(2)', (c) => c.map((x) => x.textContent)),
+    ['00000010'], 'the map of the file chosen last');
+  // A drop, then a choice in the input: the choice is what runs.
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([':0100200011CE\r\n:00000001FF\r\n'], 'dropped.hex'));
+    document.querySelector('#m-drop').dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+  });
+  await page.waitForSelector('#m-map[aria-busy="false"]');
+  assert.strictEqual(await page.$eval('#m-input', (e) => e.files[0].name), 'dropped.hex', 'the input shows the drop');
+  assert.match(await page.$eval('#m-current', (e) => e.textContent), /dropped\.hex/);
+  await choose(page, small);
+  assert.match(await page.$eval('#m-current', (e) => e.textContent), /small\.hex/);
+  await page.select('#m-mode', '-IS');
+  assert.match(await run_page(page), /^Finished/);
+  assert.deepStrictEqual((await downloads_offered(page)).map((o) => o.name), ['small.mot']);
+}
+
+// A file changed on disk after it was chosen: a message to choose it again,
+// and chosen again, it converts.
+async function check_changed_file(page, dir) {
+  const file = fixture(dir, 'changing.hex', data_line(0x10, [1, 2, 3, 4]) + END_LINE);
+  await choose(page, file);
+  await new Promise((r) => setTimeout(r, 1100));  // a modification time of its own
+  fs.writeFileSync(file, data_line(0x20, [1, 2, 3, 4]) + END_LINE);
+  const status = await run_page(page);
+  assert.match(status, /changed on disk.*choose it again/, status);
+  assert.deepStrictEqual(await downloads_offered(page), []);
+  await choose(page, file);
+  assert.match(await run_page(page), /^Finished/);
+}
+
+// The fields: ",00" after a binary output's name is its fill code; a typed
+// name stays when the mode changes; a bad offset is refused beside its field.
+async function check_fields(page, dir, downloads) {
+  await choose(page, image_path);
+  await page.select('#m-mode', '-IB');
+  await page.$eval('#m-output', (e) => (e.value = ''));
+  await page.type('#m-output', 'rom.bin,00');
+  const status = await run_page(page);
+  assert.match(status, /^Finished/, status);
+  assert.strictEqual(await page.$eval('#m-fill', (e) => e.value), '00');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'rom.bin');
+  const got = await download(page, downloads, 'rom.bin');
+  assert.ok(got.equals(native_run([image_name, '-IB', 'rom.bin,00']).files['rom.bin']), 'rom.bin,00');
+  await page.select('#m-mode', '-SB');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'rom.bin', 'a typed name stays');
+  await page.select('#m-mode', '+');
+  for (const offset of ['0', '8_000_000', '']) {
+    await page.$eval('#m-offset', (e, v) => (e.value = v), offset);
+    const refused = await run_page(page);
+    assert.match(refused, /^Failed: Not run/, offset);
+    assert.strictEqual(await page.$eval('#m-offset', (e) => e.getAttribute('aria-invalid')), 'true', offset);
+    assert.match(await page.$eval('#m-offset-error', (e) => e.textContent), /hexadecimal/);
+  }
+  // An image whose binary form would be 2 GiB: refused before the run.
+  const far = fixture(dir, 'far.hex',
+    base_line(0) + data_line(0, SIXTEEN) + base_line(0x7FFF) + data_line(0, SIXTEEN) + END_LINE);
+  await choose(page, far);
+  await page.select('#m-mode', '-IB');
+  const limit = await run_page(page);
+  assert.match(limit, /2,147,418,128 bytes.*1,073,741,824 bytes/, limit);
+  assert.deepStrictEqual(await downloads_offered(page), []);
+}
+
+// The map, the consoles and the table have names; the map is no empty tab stop.
+async function check_accessibility(page) {
+  await choose(page, image_path);
+  const tree = await page.accessibility.snapshot({interestingOnly: false});
+  const found = [];
+  const walk = (node) => {
+    found.push({role: node.role, name: node.name});
+    for (const child of node.children || []) walk(child);
+  };
+  walk(tree);
+  const has = (role, name) => found.some((n) => n.role === role && n.name === name);
+  assert.ok(has('region', 'Memory map'), 'the map is a named region');
+  assert.strictEqual(found.filter((n) => n.role === 'log' && n.name === 'Console').length, 2, 'named consoles');
+  assert.ok(found.some((n) => n.role === 'table' && /^Address ranges of /.test(n.name)), 'the table has a caption');
+  assert.strictEqual(await page.$eval('#m-map', (e) => e.tabIndex), -1, 'the map is no tab stop');
+}
+
+// The build browsers without SIMD get gives what the native program gives.
+async function check_portable(page) {
+  await page.evaluate(() => (tessvar.settings.loops = 'portable'));
+  for (const args of [[image_name, '-IS', 'out.mot'], [image_name, '-IB', 'out.bin,00']]) {
+    const want = native_run(args);
+    const got = await through_api(page, args);
+    const out = args[2].replace(/,.*/, '');
+    assert.ok(got.files[out].equals(want.files[out]), 'portable build: ' + args.join(' '));
+  }
+  await page.evaluate(() => (tessvar.settings.loops = 'simd128'));
 }
 
 async function check_languages(page) {
-  const title = () => page.$eval('#morbel-title', (e) => e.textContent);
+  const words = () => page.$eval('#morbel', (e) => [e.querySelector('h2').textContent,
+    e.querySelector('.status').textContent, e.querySelector('#m-downloads a').textContent]);
   await page.select('#language', 'ja');
   assert.strictEqual(await page.$eval('html', (e) => e.lang), 'ja');
-  const ja = await title();
+  const ja = await words();
   await page.select('#language', 'en');
-  const en = await title();
-  assert.ok(ja && en && ja !== en, `titles ${ja} / ${en}`);
+  const en = await words();
+  for (let i = 0; i < ja.length; ++i) assert.ok(ja[i] && en[i] && ja[i] !== en[i], `${ja[i]} / ${en[i]}`);
 }
 
 async function main() {
+  await check_node_interface();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-downloads-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -171,6 +390,7 @@ async function main() {
     assert.strictEqual(native.status, 0);
     const downloaded = await through_ui(page, downloads, out_name);
     assert.ok(downloaded.equals(native.files[out_name]), 'page download differs from native');
+    await check_languages(page);  // the title, the status and the download link
     await check_map(page);
 
     for (const args of [[image_name, '-IS', 'out.mot'], [image_name, '-IB', 'out.bin,00'], [image_name, '-F']]) {
@@ -182,17 +402,26 @@ async function main() {
       for (const n of Object.keys(want.files)) assert.ok(got.files[n].equals(want.files[n]), n);
     }
     await check_quor(page, downloads);
-    await check_languages(page);
+    await check_portable(page);
 
-    if (LARGE_MIB > 0) {
-      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-large-'));
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-page-'));
+    try {
+      await check_failed_run(page, dir);
+      await check_page_map(page, dir, downloads);
+      await check_changed_file(page, dir);
+      await check_fields(page, dir, downloads);
+      await check_accessibility(page);
       const large = path.join(dir, 'large.hex');
-      make_large_image(large, LARGE_MIB);
-      const want = native_run(['large.hex', '-IS', 'large.mot'], large);
-      const got = await through_ui(page, downloads, 'large.mot', large);
+      make_large_image(large, Math.max(LARGE_MIB, 4));
+      await check_choices(page, dir, large);
+      if (LARGE_MIB > 0) {
+        const want = native_run(['large.hex', '-IS', 'large.mot'], large);
+        const got = await through_ui(page, downloads, 'large.mot', large);
+        assert.ok(got.equals(want.files['large.mot']), 'large image through the page');
+        console.log(`${LARGE_MIB} MiB image converted through the page`);
+      }
+    } finally {
       fs.rmSync(dir, {recursive: true});
-      assert.ok(got.equals(want.files['large.mot']), 'large image through the page');
-      console.log(`${LARGE_MIB} MiB image converted through the page`);
     }
   } finally {
     await browser.close();
