@@ -31,8 +31,7 @@ void note_extent_line(module_extent& extent, int section, std::string_view line)
 // takes for a module start, a function no delete finds, bytes that are no
 // text (a UTF-16 file has NULs, or nothing but its byte-order mark in ASCII).
 fault_kind breaking_line(std::string_view line, bool first) {
-  if (std::memchr(line.data(), '\0', line.size()) != nullptr)
-    return fault_kind::OBJECT_NOT_TEXT;
+  if (std::memchr(line.data(), '\0', line.size()) != nullptr) return fault_kind::OBJECT_NOT_TEXT;
   if (first && (begins_with(line, "\xFF\xFE") || begins_with(line, "\xFE\xFF")))
     return fault_kind::OBJECT_NOT_TEXT;
   if (begins_with(line, "S")) return fault_kind::OBJECT_MODULE_START;

@@ -38,6 +38,7 @@ bool change_lock::acquire(const std::string& path, const std::function<void()>& 
   bool said = false;
   for (auto pause = FIRST_PAUSE;; pause = std::min(pause * 2, LONGEST_PAUSE)) {
     intptr_t h = open_lock_file(lock_path, path);
+    if (h == NO_PLACE) return true;  // nor can a new library be made there
     attempt got = h == -1 ? attempt::FAILED : try_lock(h);
     if (got == attempt::LOCKED) {
       handle_ = h;

@@ -44,9 +44,10 @@ class change_lock {
   // Waits until this run may change the file at path; on_wait, when given,
   // runs once when the wait has lasted a second (the caller says so). False
   // when no lock could be had for UNAVAILABLE_PATIENCE: the caller must not
-  // change the file. A path that is no plain file (a folder, a device) or
-  // whose folder does not exist needs no lock, as nothing can be put in its
-  // place: true at once.
+  // change the file. A path that is no plain file (a folder, a device), or
+  // whose folder does not exist or takes no new file (no lock file there yet
+  // and none can be made), needs no lock, as nothing can be put in its place:
+  // true at once.
   bool acquire(const std::string& path, const std::function<void()>& on_wait = {});
 
   // How long a lock file that cannot be opened or locked is tried again. A
@@ -58,8 +59,10 @@ class change_lock {
 
  private:
   enum class attempt { LOCKED, BUSY, FAILED };
-  // -1 when it does not open; path is the file the lock guards.
+  // -1 when it does not open, NO_PLACE when it does not exist and the folder
+  // takes no new file; path is the file the lock guards.
   static intptr_t open_lock_file(const std::string& lock_path, const std::string& path);
+  static constexpr intptr_t NO_PLACE = -2;
   static attempt try_lock(intptr_t handle);
   static void release(intptr_t handle);  // unlocks and closes
 

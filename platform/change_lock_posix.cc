@@ -55,6 +55,7 @@ intptr_t change_lock::open_lock_file(const std::string& lock_path, const std::st
     bool guarded_exists = stat(path.c_str(), &guarded) == 0;
     fd = ::open(lock_path.c_str(), FLAGS | O_CREAT | O_EXCL, 0666);
     if (fd >= 0 && guarded_exists) fchmod(fd, guarded.st_mode & 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) return NO_PLACE;
     if (fd < 0 && errno == EEXIST) fd = ::open(lock_path.c_str(), FLAGS);  // another run made it
   }
   if (fd < 0) return -1;

@@ -135,7 +135,7 @@ struct spelling_case {
   std::string library;
   // The two spellings, once the library exists in dir.
   std::function<std::pair<std::string, std::string>(const TempDir&)> spell;
-  bool listings = false;  // a listing through the second spelling starts beside every append
+  bool listings = false;      // a listing through the second spelling starts beside every append
   bool linux_second = false;  // the second spelling's runs are the Linux build's
 };
 
@@ -390,20 +390,36 @@ TEST(QuorOneLock, ARunThatWaitsSaysSo) {
 // the library as it was.
 TEST(QuorOneLock, LockFileThatNeverOpensLeavesTheLibraryAlone) {
   SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
-  TempDir dir;
-  dir.write("seed.obj", object_defining("seed"));
-  dir.write("new.obj", object_defining("new"));
-  ASSERT_EQ(0, quor(dir, {"x.lib", "+seed.obj"}).status);
-  const std::string before = dir.read("x.lib");
-  RunResult r;
-  {
-    holder backup_tool(dir, ".x.lib.quor-lock", 0, holder::how::ALONE);
-    r = quor(dir, {"x.lib", "+new.obj", "-seed"});
+  const struct {
+    const char* what;
+    bool read_only;  // else held without sharing
+  } cases[] = {
+      {"held without sharing", false},
+      // A lock file that another user made and this one may only read: its
+      // library may be changing. POSIX permissions; root writes every file.
+      {"not writable for this user", true},
+  };
+  for (const auto& c : cases) {
+    if (c.read_only && (foreign_build() || geteuid() == 0)) continue;
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("seed.obj", object_defining("seed"));
+    dir.write("new.obj", object_defining("new"));
+    ASSERT_EQ(0, quor(dir, {"x.lib", "+seed.obj"}).status);
+    const std::string before = dir.read("x.lib");
+    RunResult r;
+    if (c.read_only) {
+      ASSERT_EQ(0, chmod(dir.file(".x.lib.quor-lock").c_str(), 0444));
+      r = quor(dir, {"x.lib", "+new.obj", "-seed"});
+    } else {
+      holder backup_tool(dir, ".x.lib.quor-lock", 0, holder::how::ALONE);
+      r = quor(dir, {"x.lib", "+new.obj", "-seed"});
+    }
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(console("Waiting for library [x.lib]!!!\nライブラリをロックできません [x.lib]!!!\n"),
+              r.out);
+    EXPECT_EQ(before, dir.read("x.lib"));
   }
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(console("Waiting for library [x.lib]!!!\nライブラリをロックできません [x.lib]!!!\n"),
-            r.out);
-  EXPECT_EQ(before, dir.read("x.lib"));
 }
 
 // On POSIX systems nothing hinders the replacement of a library that another
@@ -465,8 +481,7 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
 // Windows: a change keeps the library's Hidden, System and Not content
 // indexed attributes, as a POSIX change keeps the mode.
 TEST(QuorHeldLibrary, ChangeKeepsTheLibrarysAttributes) {
-  if (!foreign_build() || testing_support::web_build())
-    GTEST_SKIP() << "Windows file attributes";
+  if (!foreign_build() || testing_support::web_build()) GTEST_SKIP() << "Windows file attributes";
   TempDir dir;
   dir.write("seed.obj", object_defining("seed"));
   dir.write("new.obj", object_defining("new"));
