@@ -52,7 +52,8 @@ void note_start(image_map& map, const record& r) {
     if (r.type_code == 0x05) map.starts.push_back({"05", big_endian(r.data, 4)});
     return;
   }
-  if (r.type_code >= 7) map.starts.push_back({"S" + std::to_string(r.type_code), r.address});
+  if (r.type_code >= 7)
+    map.starts.push_back({std::string{'S', static_cast<char>('0' + r.type_code)}, r.address});
 }
 
 // Pass 1: every line, as a conversion reads them, into runs.

@@ -33,7 +33,7 @@ line_kind record_reader<POLICY>::next_general(record* r) {
     if (marked != form_) return long_line ? pass_over_rest(line) : line_kind::UNMARKED;
   } else {
     if (start == line_start::BLANK || start == line_start::OTHER ||
-        (POLICY.lenient_start && form_ == FMT_NONE && start == line_start::MISMARKED))
+        (POLICY.s_words_skipped && start == line_start::MISMARKED && text[0] == 'S'))
       return long_line ? pass_over_rest(line) : line_kind::UNMARKED;
     if (marked == FMT_NONE) return line_kind::BAD;  // a mark with no record, a near record
     if (form_ == FMT_NONE) form_ = marked;

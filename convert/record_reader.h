@@ -34,10 +34,9 @@ enum class mark_rule : uint8_t {
 
 struct read_policy {
   mark_rule marks;
-  bool lenient_start;  // DETECTED: a line before the first record line is
-                       // passed over even when it starts with a mark
-                       // ("Source: ..."); only a near record is bad
-  bool wants_data;     // false: data bytes are checked, not handed out
+  bool s_words_skipped;  // DETECTED: a line of an S and no digit ("Source: ...",
+                         // "Start") is a comment, where it is otherwise bad
+  bool wants_data;       // false: data bytes are checked, not handed out
 };
 
 // The modes' policies, side by side. Every mode reads lines of up to
