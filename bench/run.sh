@@ -295,7 +295,7 @@ if [ -f "$web/tessvar.html" ] && [ -x "$morbel" ] && [ -x "$chromium" ] &&
     echo "browser build in headless Chromium ($web/tessvar.html, $(sed -n 's/^loops //p' "$wdir/times") loops), median seconds:"
     printf '%-34s %10s %10s %8s\n' job native browser ratio
     awk -v native="$native" -v mb="$web_mb" -v map_mb="$mb" '
-      function row(name, t, n) { printf "%-34s %10s %10.3f %8s\n", name, n, t, (n > 0 ? sprintf("%.1f", t / n) : "") }
+      function row(name, t, n) { printf "%-34s %10.3f %10.3f %8s\n", name, n, t, (n > 0 ? sprintf("%.1f", t / n) : "") }
       $1 == "memory" { row("-IS " mb " MiB, bytes in the page", $2, native) }
       $1 == "file" { row("-IS " mb " MiB, a chosen file", $2, native) }
       $1 == "map" { printf "%-34s %10s %10.3f\n", "memory map " map_mb " MiB, a chosen file", "", $2 }
