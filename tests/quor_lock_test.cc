@@ -135,7 +135,7 @@ struct spelling_case {
   std::string library;
   // The two spellings, once the library exists in dir.
   std::function<std::pair<std::string, std::string>(const TempDir&)> spell;
-  bool listings = false;  // a listing through the second spelling starts beside every append
+  bool listings = false;      // a listing through the second spelling starts beside every append
   bool linux_second = false;  // the second spelling's runs are the Linux build's
 };
 
@@ -465,8 +465,7 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
 // Windows: a change keeps the library's Hidden, System and Not content
 // indexed attributes, as a POSIX change keeps the mode.
 TEST(QuorHeldLibrary, ChangeKeepsTheLibrarysAttributes) {
-  if (!foreign_build() || testing_support::web_build())
-    GTEST_SKIP() << "Windows file attributes";
+  if (!foreign_build() || testing_support::web_build()) GTEST_SKIP() << "Windows file attributes";
   TempDir dir;
   dir.write("seed.obj", object_defining("seed"));
   dir.write("new.obj", object_defining("new"));
