@@ -1,37 +1,61 @@
-#include "run_error.h"
+#include "fault.h"
 
 #include "platform/console.h"
 
 namespace convert {
 namespace {
 
+// How a kind is told: its format, which takes the subject or nothing.
 struct fault_text {
-  fault what;
-  const char* format;  // takes the subject, or nothing
+  const char* format;  // null: nothing to say
   bool names_file;     // the subject is a file name, shown as names are
-  bool on_stderr = false;
+  bool on_stderr;
 };
 
-// Every text a run fails with (docs/messages.txt).
-constexpr fault_text FAULT_TEXTS[] = {
-    {fault::NO_INPUT, "ファイルが有りません [%s]\n", true},
-    {fault::SAME_NAME, "入出力ファイル名が同一です\n", false},
-    {fault::SAME_AS_CONSOLE, "入出力ファイル名が同一です\n", false, true},
-    {fault::NO_OUTPUT_NAME, "出力ファイル名を指定して下さい\n", false},
-    {fault::BAD_OUTPUT_NAME, "出力ファイル名が間違っています\n", false},
-    {fault::OPEN, "File open error [%s]!!!\n", true},
-    {fault::OPEN_UNNAMED, "File open error!!!\n", false},
-    {fault::READ, "File read error [%s]!!!\n", true},
-    {fault::WRITE, "File write error [%s]!!!\n", true},
-    {fault::TOO_LARGE, "File too large [%s]!!!\n", true},
-    {fault::NOT_IHEX, "Intel HEX ﾌｫｰﾏｯﾄ では有りません\n", false},
-    {fault::NOT_SREC, "ﾓﾄﾛｰﾗ S ﾌｫｰﾏｯﾄ では有りません\n", false},
-    {fault::NOT_ASCENDING, "アドレスが昇順になっていません\n", false},
-    {fault::BAD_LINE, "ERROR %s\n", false},
-    {fault::LINE_TOO_LONG, "Line too long [%s...]!!!\n", false},
-    {fault::TABLE_FULL, "Table over flow\n", false},
-    {fault::NO_FORM, "infile format error\n", false},
-};
+// Every text a run fails with (docs/messages.txt). No default: a new kind
+// without its text does not compile (-Werror=switch).
+fault_text text_of(fault_kind kind) {
+  switch (kind) {
+    case fault_kind::NONE:
+    case fault_kind::QUIET:
+      return {nullptr, false, false};
+    case fault_kind::NO_INPUT:
+      return {"ファイルが有りません [%s]\n", true, false};
+    case fault_kind::SAME_NAME:
+      return {"入出力ファイル名が同一です\n", false, false};
+    case fault_kind::SAME_AS_CONSOLE:
+      return {"入出力ファイル名が同一です\n", false, true};
+    case fault_kind::NO_OUTPUT_NAME:
+      return {"出力ファイル名を指定して下さい\n", false, false};
+    case fault_kind::BAD_OUTPUT_NAME:
+      return {"出力ファイル名が間違っています\n", false, false};
+    case fault_kind::OPEN:
+      return {"File open error [%s]!!!\n", true, false};
+    case fault_kind::OPEN_UNNAMED:
+      return {"File open error!!!\n", false, false};
+    case fault_kind::READ:
+      return {"File read error [%s]!!!\n", true, false};
+    case fault_kind::WRITE:
+      return {"File write error [%s]!!!\n", true, false};
+    case fault_kind::TOO_LARGE:
+      return {"File too large [%s]!!!\n", true, false};
+    case fault_kind::NOT_IHEX:
+      return {"Intel HEX ﾌｫｰﾏｯﾄ では有りません\n", false, false};
+    case fault_kind::NOT_SREC:
+      return {"ﾓﾄﾛｰﾗ S ﾌｫｰﾏｯﾄ では有りません\n", false, false};
+    case fault_kind::NOT_ASCENDING:
+      return {"アドレスが昇順になっていません\n", false, false};
+    case fault_kind::BAD_LINE:
+      return {"ERROR %s\n", false, false};
+    case fault_kind::LINE_TOO_LONG:
+      return {"Line too long [%s...]!!!\n", false, false};
+    case fault_kind::TABLE_FULL:
+      return {"Table over flow\n", false, false};
+    case fault_kind::NO_FORM:
+      return {"infile format error\n", false, false};
+  }
+  return {nullptr, false, false};  // no kind of ours
+}
 
 // The characters of a long line's start its message shows.
 constexpr size_t SHOWN_START = 16;
@@ -53,21 +77,19 @@ std::string shown_line(const std::string& line) {
 
 }  // namespace
 
-run_error too_long(std::string_view line) {
-  return {fault::LINE_TOO_LONG, std::string(line.substr(0, SHOWN_START))};
+fault too_long(std::string_view line) {
+  return {fault_kind::LINE_TOO_LONG, std::string(line.substr(0, SHOWN_START))};
 }
 
-void say_error(const run_error& e) {
-  for (const fault_text& t : FAULT_TEXTS) {
-    if (t.what != e.what) continue;
-    const std::string subject =
-        t.names_file ? platform::shown_name(e.subject) : shown_line(e.subject);
-    if (t.on_stderr)
-      platform::say_err(t.format, subject.c_str());
-    else
-      platform::say(t.format, subject.c_str());
-    return;
-  }
+void say_fault(const fault& f) {
+  const fault_text t = text_of(f.kind);
+  if (t.format == nullptr) return;
+  const std::string subject =
+      t.names_file ? platform::shown_name(f.subject) : shown_line(f.subject);
+  if (t.on_stderr)
+    platform::say_err(t.format, subject.c_str());
+  else
+    platform::say(t.format, subject.c_str());
 }
 
 }  // namespace convert
