@@ -341,7 +341,7 @@ void BM_Convert(benchmark::State& state, format_kind from, format_kind to, const
   config.out_kind = to;
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (convert_format(config, mode_input(in), out).failed()) state.SkipWithError("failed");
+    if (convert_format(config, mode_input(in), out)) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
@@ -370,7 +370,7 @@ void BM_Shift(benchmark::State& state) {
   config.offset = 0x1000;
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (shift_addresses(config, mode_input(in), out).failed()) state.SkipWithError("failed");
+    if (shift_addresses(config, mode_input(in), out)) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }
@@ -380,7 +380,7 @@ void BM_Reformat(benchmark::State& state) {
   const std::string in = Inputs::get().path("shuffled.hex");
   for (auto _ : state) {
     mode_output out(out_name("/dev/null"));
-    if (reformat_records({}, mode_input(in), out).failed()) state.SkipWithError("failed");
+    if (reformat_records({}, mode_input(in), out)) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * IMAGE_BYTES));
 }

@@ -20,7 +20,7 @@ class binary_image final : public writer {
   binary_image(platform::out_file& out, uint8_t fill) : out_(out), fill_(fill) {}
 
   // NOT_ASCENDING for an address below the next one expected.
-  fault put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
+  fault_kind put_bytes(uint32_t address, const uint8_t* data, size_t n) override;
   // The image ends with its last data byte: nothing to add.
   void finish() override {}
 

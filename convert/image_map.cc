@@ -66,9 +66,10 @@ std::vector<run> read_runs(image_map& map, platform::in_file& in) {
     const line_kind k = reader.next(&r);
     if (k == line_kind::END_OF_INPUT) break;
     if (k != line_kind::RECORD) {
-      map.refusal = k == line_kind::TOO_LONG
-                        ? too_long(reader.line())
-                        : run_error{map.form == FMT_SREC ? fault::NOT_SREC : fault::NOT_IHEX, ""};
+      map.refusal =
+          k == line_kind::TOO_LONG
+              ? too_long(reader.line())
+              : fault{map.form == FMT_SREC ? fault_kind::NOT_SREC : fault_kind::NOT_IHEX, ""};
       map.refused_line = reader.line();
       break;
     }
@@ -79,7 +80,7 @@ std::vector<run> read_runs(image_map& map, platform::in_file& in) {
       note_start(map, r);
     }
   }
-  if (in.failed()) map.refusal = {fault::READ, ""};
+  if (in.failed()) map.refusal = {fault_kind::READ, ""};
   return runs;
 }
 
@@ -155,9 +156,9 @@ class piece_cursor {
  private:
   platform::in_file& in_;
   format_kind form_;
-  int64_t line_;      // the line of the next record not read whole
-  uint64_t seen_ = 0; // the run's bytes before that record
-  uint64_t want_;     // the run's next byte wanted
+  int64_t line_;       // the line of the next record not read whole
+  uint64_t seen_ = 0;  // the run's bytes before that record
+  uint64_t want_;      // the run's next byte wanted
 };
 
 // Whether pieces a and b give the same bytes at [from, to).
@@ -203,15 +204,15 @@ format_kind form_of(platform::in_file& in) {
 
 void map_binary(image_map& map, platform::in_file& in, const mode_input& source) {
   if (!source.open(in)) {
-    map.refusal = {fault::OPEN, source.name()};
+    map.refusal = {fault_kind::OPEN, source.name()};
     return;
   }
   uint64_t size = 0;
   for (std::string_view block = in.read_raw(); !block.empty(); block = in.read_raw())
     size += block.size();
-  if (in.failed()) map.refusal = {fault::READ, source.name()};
+  if (in.failed()) map.refusal = {fault_kind::READ, source.name()};
   if (size > ADDRESS_SPACE) {
-    map.refusal = {fault::TOO_LARGE, source.name()};
+    map.refusal = {fault_kind::TOO_LARGE, source.name()};
     size = ADDRESS_SPACE;
   }
   map.bytes = map.distinct_bytes = size;
@@ -224,7 +225,7 @@ image_map map_image(const mode_input& source) {
   image_map map;
   platform::in_file in;
   if (!source.open_text(in)) {
-    map.refusal = {fault::OPEN, source.name()};
+    map.refusal = {fault_kind::OPEN, source.name()};
     return map;
   }
   map.form = form_of(in);
@@ -234,9 +235,9 @@ image_map map_image(const mode_input& source) {
   }
   in.rewind();
   const std::vector<run> runs = read_runs(map, in);
-  if (map.refusal.what == fault::READ) map.refusal.subject = source.name();
+  if (map.refusal.kind == fault_kind::READ) map.refusal.subject = source.name();
   find_repeats(map, in, pieces_of(runs));
-  if (in.failed() && !map.refusal.failed()) map.refusal = {fault::READ, source.name()};
+  if (in.failed() && !map.refusal) map.refusal = {fault_kind::READ, source.name()};
   return map;
 }
 

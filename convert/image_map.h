@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fault.h"
 #include "format_kind.h"
 #include "mode_input.h"
-#include "run_error.h"
 
 namespace convert {
 
@@ -34,18 +34,18 @@ struct start_address {
 };
 
 struct image_map {
-  format_kind form = FMT_NONE;       // FMT_IHEX, FMT_SREC or FMT_BINARY; NONE: did not open
-  uint64_t bytes = 0;                // data bytes given, counting each time a byte is given
-  uint64_t distinct_bytes = 0;       // addresses given at least once
-  uint64_t repeated_bytes = 0;       // addresses given more than once
-  std::vector<byte_range> ranges;    // where bytes lie: ascending, joined where they meet
-  std::vector<byte_range> repeats;   // the addresses given more than once, alike
-  bool repeats_agree = true;         // each of them gets the same value every time
-  std::vector<start_address> starts; // start address records, in file order
+  format_kind form = FMT_NONE;        // FMT_IHEX, FMT_SREC or FMT_BINARY; NONE: did not open
+  uint64_t bytes = 0;                 // data bytes given, counting each time a byte is given
+  uint64_t distinct_bytes = 0;        // addresses given at least once
+  uint64_t repeated_bytes = 0;        // addresses given more than once
+  std::vector<byte_range> ranges;     // where bytes lie: ascending, joined where they meet
+  std::vector<byte_range> repeats;    // the addresses given more than once, alike
+  bool repeats_agree = true;          // each of them gets the same value every time
+  std::vector<start_address> starts;  // start address records, in file order
   // What a conversion of the input would fail with (a line that is no
   // record of its form, a line too long, a read error, a binary input past
   // 4 GiB); the map holds what came before it. NONE when nothing is wrong.
-  run_error refusal;
+  fault refusal;
   std::string refused_line;  // the line refused, as read, line end included
 };
 

@@ -20,7 +20,7 @@ TEST(ImageMap, RangesJoinedAndStartsInFileOrder) {
       ":00000001FF\n"
       ":02001200434465\n");  // behind the end record: read, as a conversion reads it
   EXPECT_EQ(m.form, FMT_IHEX);
-  EXPECT_FALSE(m.refusal.failed());
+  EXPECT_FALSE(m.refusal);
   EXPECT_EQ(m.bytes, 6u);
   EXPECT_EQ(m.distinct_bytes, 6u);
   EXPECT_EQ(m.repeated_bytes, 0u);
@@ -44,7 +44,7 @@ TEST(ImageMap, RepeatedBytesCountedAndCompared) {
   for (const repeat_case& c : cases) {
     SCOPED_TRACE(c.name);
     const image_map m = map_of(c.text);
-    EXPECT_FALSE(m.refusal.failed());
+    EXPECT_FALSE(m.refusal);
     EXPECT_EQ(m.bytes, c.bytes);
     EXPECT_EQ(m.distinct_bytes, c.distinct);
     EXPECT_EQ(m.repeated_bytes, c.repeated);
@@ -74,15 +74,18 @@ TEST(ImageMap, LongRepeatComparedAcrossStretches) {
 
 TEST(ImageMap, StopsWhereAConversionIsRefused) {
   const image_map m = map_of("S1050000AABB95\nS1050002CC\nS1050004DDEE95\n");
-  EXPECT_EQ(m.refusal.what, fault::NOT_SREC);
+  EXPECT_EQ(m.refusal.kind, fault_kind::NOT_SREC);
   EXPECT_EQ(m.refused_line, "S1050002CC\n");
   EXPECT_EQ(m.ranges, (std::vector<byte_range>{{0, 2}}));
   const image_map long_line = map_of(":FF000000" + std::string(600, '0') + "\n");
-  EXPECT_EQ(long_line.refusal.what, fault::LINE_TOO_LONG);
+  EXPECT_EQ(long_line.refusal.kind, fault_kind::LINE_TOO_LONG);
 }
 
 TEST(ImageMap, BinaryAndEmpty) {
-  image_map m = map_of(std::string("\x7F" "ELF\0\0", 6));
+  image_map m =
+      map_of(std::string("\x7F"
+                         "ELF\0\0",
+                         6));
   EXPECT_EQ(m.form, FMT_BINARY);
   EXPECT_EQ(m.ranges, (std::vector<byte_range>{{0, 6}}));
   m = map_of("");

@@ -17,10 +17,10 @@ bool mode_output::open() {
   return file_.open(*path_);
 }
 
-run_error mode_output::close() {
-  if (out_ != &file_) return out_->flush() ? run_error{} : run_error{fault::QUIET, ""};
+fault mode_output::close() {
+  if (out_ != &file_) return out_->flush() ? fault{} : fault{fault_kind::QUIET, ""};
   if (file_.close()) return {};
-  return {fault::WRITE, name()};
+  return {fault_kind::WRITE, name()};
 }
 
 void mode_output::abandon() {

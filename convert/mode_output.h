@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "fault.h"
 #include "mode_input.h"
 #include "out_name.h"
 #include "platform/out_file.h"
-#include "run_error.h"
 
 namespace convert {
 
@@ -31,14 +31,14 @@ class mode_output {
 
   // Flushes and closes. WRITE when any byte could not be written to a file;
   // QUIET for the console (no message can be trusted to arrive).
-  run_error close();
+  fault close();
   // Closes after a failure of the mode itself; what was written stays.
   void abandon();
   // A mode on record text: source opened as such, then this output (else
   // on_failure and the name of the one that did not open), body(in) run
   // and the mode ended as end() ends it.
   template <class body_fn>
-  run_error run_on_text(const mode_input& source, fault on_failure, body_fn body) {
+  fault run_on_text(const mode_input& source, fault_kind on_failure, body_fn body) {
     platform::in_file in;
     if (!source.open_text(in)) return {on_failure, source.name()};
     if (!open()) return {on_failure, name()};
@@ -46,8 +46,8 @@ class mode_output {
   }
   // The end of a mode that met e: abandoned and e when it failed, else
   // closed and what the close met.
-  run_error end(const run_error& e) {
-    if (!e.failed()) return close();
+  fault end(const fault& e) {
+    if (!e) return close();
     abandon();
     return e;
   }

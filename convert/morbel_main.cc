@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert_format.h"
+#include "fault.h"
 #include "hex_field.h"
 #include "mode_input.h"
 #include "mode_output.h"
@@ -18,7 +19,6 @@
 #include "platform/interrupts.h"
 #include "reformat_records.h"
 #include "run_config.h"
-#include "run_error.h"
 #include "shift_addresses.h"
 
 namespace convert {
@@ -72,18 +72,18 @@ bool names_input(const std::string& input, const std::string& output) {
 // What refuses the names of a run: an output that is the input, or
 // standard output that is the input or the output file (it would get the
 // messages, and records, written into that file).
-run_error check_names(const run_config& config) {
+fault check_names(const run_config& config) {
   const out_name& output = config.output;
-  if (output && names_input(config.input, *output)) return {fault::SAME_NAME, ""};
+  if (output && names_input(config.input, *output)) return {fault_kind::SAME_NAME, ""};
   if (platform::standard_output_is(config.input) ||
       (output && platform::standard_output_is(*output)))
-    return {fault::SAME_AS_CONSOLE, ""};
+    return {fault_kind::SAME_AS_CONSOLE, ""};
   return {};
 }
 
 // Says why a run is refused; the exit status.
-int refuse(const run_error& e) {
-  say_error(e);
+int refuse(const fault& e) {
+  say_fault(e);
   return 1;
 }
 
@@ -102,12 +102,12 @@ int run_and_report(const run_config& config) {
   platform::console_flush();  // a log shows the start even if the run is killed
   const mode_input in(config.input);
   mode_output out(config.output);
-  const run_error e = config.mode == run_mode::CONVERT ? convert_format(config, in, out)
-                      : config.mode == run_mode::SHIFT ? shift_addresses(config, in, out)
-                                                       : reformat_records(config, in, out);
-  say_error(e);
-  say(e.failed() ? "Convert error end!!!\n\n" : "Convert end!!!\n\n");
-  return e.failed() ? 1 : 0;
+  const fault e = config.mode == run_mode::CONVERT ? convert_format(config, in, out)
+                  : config.mode == run_mode::SHIFT ? shift_addresses(config, in, out)
+                                                   : reformat_records(config, in, out);
+  say_fault(e);
+  say(e ? "Convert error end!!!\n\n" : "Convert end!!!\n\n");
+  return e ? 1 : 0;
 }
 
 int run_conversion(const conversion_option& conv, run_config config) {
@@ -115,21 +115,21 @@ int run_conversion(const conversion_option& conv, run_config config) {
   config.out_kind = conv.out_kind;
   out_name& output = config.output;
   if (conv.out_kind == FMT_BINARY) {
-    if (!output) return refuse({fault::NO_OUTPUT_NAME, ""});
+    if (!output) return refuse({fault_kind::NO_OUTPUT_NAME, ""});
     size_t comma = output->find(',');
     if (comma != std::string::npos) {
       // A name with a comma of its own ("Smith, John/rom.bin") or a slip
       // ("rom.bin,5Azz") is refused, never cut into another name or code.
       uint32_t fill = 0;
       if (!read_whole_hex(std::string_view(*output).substr(comma + 1), &fill))
-        return refuse({fault::BAD_OUTPUT_NAME, ""});
+        return refuse({fault_kind::BAD_OUTPUT_NAME, ""});
       config.shape.fill = static_cast<uint8_t>(fill);  // its low 8 bits count
       output->resize(comma);
-      run_error e = check_names(config);  // the name without its fill code
-      if (e.failed()) return refuse(e);
+      fault e = check_names(config);  // the name without its fill code
+      if (e) return refuse(e);
     }
   } else if (output && output->find(',') != std::string::npos) {
-    return refuse({fault::BAD_OUTPUT_NAME, ""});
+    return refuse({fault_kind::BAD_OUTPUT_NAME, ""});
   }
   return run_and_report(config);
 }
@@ -172,9 +172,9 @@ int run(const std::vector<std::string>& args) {
   run_config config;
   config.input = args[1];
   if (args.size() == 4) config.output = args[3];
-  if (!platform::path_exists(config.input)) return refuse({fault::NO_INPUT, config.input});
-  run_error e = check_names(config);
-  if (e.failed()) return refuse(e);
+  if (!platform::path_exists(config.input)) return refuse({fault_kind::NO_INPUT, config.input});
+  fault e = check_names(config);
+  if (e) return refuse(e);
   std::string option = upper_cased(args[2]);
   for (const auto& conv : CONVERSIONS)
     if (option == conv.text) return run_conversion(conv, config);

@@ -23,9 +23,9 @@ TEST(RecordGrammar, ReadsWellFormedLinesOnly) {
       {":020100004142", FMT_IHEX, false},                                    // no checksum
       {":0201000041", FMT_IHEX, false},                                      // cut short
       {":0201000", FMT_IHEX, false},                                         // cut in the type
-      {":01010000010203F7", FMT_IHEX, false},  // three bytes where the count says one
-      {":020100004G427B", FMT_IHEX, false},    // no digit in the data
-      {":02-100004142FF", FMT_IHEX, false},    // a sign in the address
+      {":01010000010203F7", FMT_IHEX, false},           // three bytes where the count says one
+      {":020100004G427B", FMT_IHEX, false},             // no digit in the data
+      {":02-100004142FF", FMT_IHEX, false},             // a sign in the address
       {":0201000041427B:00000001FF", FMT_IHEX, false},  // two records
       {" :0201000041427B", FMT_IHEX, false},
       {":00000001FF", FMT_IHEX, true, record_type::END, 0, 0},

@@ -93,7 +93,7 @@ void record_writer::put_general(uint32_t address, const uint8_t* data, size_t n)
 // The common case: a whole record that follows the full one pending, inside
 // its window. The pending record is written and the bytes take its place,
 // as put_general() would do.
-fault record_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) {
+fault_kind record_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) {
   if (n == record_bytes_ && pending_.count == n && address == pending_.last_address + 1 &&
       fits_window(address)) {
     write_line(*pending_.layout, pending_.address, pending_.data.data(), n);
@@ -103,10 +103,10 @@ fault record_writer::put_bytes(uint32_t address, const uint8_t* data, size_t n) 
     else
       std::memcpy(pending_.data.data(), data, n);
     pending_.last_address = address + static_cast<uint32_t>(n - 1);
-    return fault::NONE;
+    return fault_kind::NONE;
   }
   put_general(address, data, n);
-  return fault::NONE;
+  return fault_kind::NONE;
 }
 
 }  // namespace convert

@@ -24,7 +24,7 @@ namespace convert {
 class record_writer : public writer {
  public:
   // Never refuses: NONE.
-  fault put_bytes(uint32_t address, const uint8_t* data, size_t n) final;
+  fault_kind put_bytes(uint32_t address, const uint8_t* data, size_t n) final;
   // Writes the pending record, then the end record.
   void finish() final;
   // Writes the pending record, if any.

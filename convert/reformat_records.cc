@@ -14,16 +14,16 @@ namespace convert {
 namespace {
 
 // What a scan that stopped early met.
-run_error scan_failed(scan_result r, const scan_state& st) {
-  if (r == scan_result::FULL) return {fault::TABLE_FULL, ""};
+fault scan_failed(scan_result r, const scan_state& st) {
+  if (r == scan_result::FULL) return {fault_kind::TABLE_FULL, ""};
   if (r == scan_result::TOO_LONG) return too_long(st.refused);
-  return {fault::BAD_LINE, st.refused};
+  return {fault_kind::BAD_LINE, st.refused};
 }
 
 // Pass 1: the form, and where each run begins, a large input in two halves
 // at once; *read_failed when a second half could not be read.
-run_error find_runs(const mode_input& source, platform::in_file& in, format_kind* form,
-                    run_table& runs, bool* read_failed) {
+fault find_runs(const mode_input& source, platform::in_file& in, format_kind* form, run_table& runs,
+                bool* read_failed) {
   record_reader<SCAN_POLICY> reader(in);
   scan_state st;
   // The form comes from the first record line; a second half needs it.
@@ -49,7 +49,7 @@ run_error find_runs(const mode_input& source, platform::in_file& in, format_kind
     }
   }
   *form = reader.form();
-  if (*form == FMT_NONE) return {fault::NO_FORM, ""};
+  if (*form == FMT_NONE) return {fault_kind::NO_FORM, ""};
   return {};
 }
 
@@ -70,26 +70,25 @@ void write_run(platform::in_file& in, format_kind form, const run_entry& run, wr
 }
 
 // Both passes over an opened input, or what went wrong first.
-run_error reformat_all(const run_config& config, platform::in_file& in, const mode_input& source,
-                       mode_output& output) {
+fault reformat_all(const run_config& config, platform::in_file& in, const mode_input& source,
+                   mode_output& output) {
   format_kind form = FMT_NONE;
   run_table runs;
   bool read_failed = false;
-  run_error e = find_runs(source, in, &form, runs, &read_failed);
-  if (e.failed()) return e;
+  fault e = find_runs(source, in, &form, runs, &read_failed);
+  if (e) return e;
   runs.sort();
   std::unique_ptr<writer> w = make_writer(form, output.out(), config.shape);
   for (int i = 0; i < runs.count() && !output.failed(); ++i) write_run(in, form, runs[i], *w);
-  if (in.failed() || read_failed) return {fault::READ, source.name()};
+  if (in.failed() || read_failed) return {fault_kind::READ, source.name()};
   w->finish();
   return {};
 }
 
 }  // namespace
 
-run_error reformat_records(const run_config& config, const mode_input& source,
-                           mode_output& output) {
-  return output.run_on_text(source, fault::OPEN, [&](platform::in_file& in) {
+fault reformat_records(const run_config& config, const mode_input& source, mode_output& output) {
+  return output.run_on_text(source, fault_kind::OPEN, [&](platform::in_file& in) {
     return reformat_all(config, in, source, output);
   });
 }

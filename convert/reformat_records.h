@@ -3,14 +3,14 @@
 // writer. Two passes over the input; the data are never held in memory.
 #pragma once
 
+#include "fault.h"
 #include "mode_input.h"
 #include "mode_output.h"
 #include "run_config.h"
-#include "run_error.h"
 
 namespace convert {
 
 // Rewrites in into out, in records of config.shape.
-run_error reformat_records(const run_config& config, const mode_input& in, mode_output& out);
+fault reformat_records(const run_config& config, const mode_input& in, mode_output& out);
 
 }  // namespace convert

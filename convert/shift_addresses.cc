@@ -69,8 +69,8 @@ class shifter {
 
 // Every line through the shifter, then the writer of the input's form
 // finished; or what went wrong first.
-run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_output& output,
-                    shifter& sh) {
+fault shift_all(platform::in_file& in, const mode_input& in_source, mode_output& output,
+                shifter& sh) {
   record_reader<SHIFT_POLICY> reader(in);
   record rec;
   for (;;) {
@@ -78,20 +78,19 @@ run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_out
     if (k == line_kind::END_OF_INPUT || output.failed()) break;
     const step s = sh.handle(k, rec);
     if (s == step::STOP) break;
-    if (s == step::FAIL) return {fault::BAD_LINE, std::string(reader.line())};
+    if (s == step::FAIL) return {fault_kind::BAD_LINE, std::string(reader.line())};
     if (s == step::TOO_LONG) return too_long(reader.line());
   }
-  if (in.failed()) return {fault::READ, in_source.name()};
-  if (reader.form() == FMT_NONE) return {fault::QUIET, ""};  // nothing was a record
+  if (in.failed()) return {fault_kind::READ, in_source.name()};
+  if (reader.form() == FMT_NONE) return {fault_kind::QUIET, ""};  // nothing was a record
   sh.writer_for(reader.form()).finish();
   return {};
 }
 
 }  // namespace
 
-run_error shift_addresses(const run_config& config, const mode_input& in_source,
-                          mode_output& output) {
-  return output.run_on_text(in_source, fault::OPEN_UNNAMED, [&](platform::in_file& in) {
+fault shift_addresses(const run_config& config, const mode_input& in_source, mode_output& output) {
+  return output.run_on_text(in_source, fault_kind::OPEN_UNNAMED, [&](platform::in_file& in) {
     shifter sh(config, output.out());
     return shift_all(in, in_source, output, sh);
   });

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fault.h"
 #include "record_form.h"
-#include "run_error.h"
 
 namespace convert {
 
@@ -20,8 +20,8 @@ class writer {
   // Adds n bytes at consecutive addresses from address (wrapping past
   // 0xFFFFFFFF to 0). NONE, or NOT_ASCENDING when they are refused: only the
   // binary image refuses, an address it has already passed.
-  virtual fault put_bytes(uint32_t address, const uint8_t* data, size_t n) = 0;
-  fault put_byte(uint32_t address, uint8_t value) { return put_bytes(address, &value, 1); }
+  virtual fault_kind put_bytes(uint32_t address, const uint8_t* data, size_t n) = 0;
+  fault_kind put_byte(uint32_t address, uint8_t value) { return put_bytes(address, &value, 1); }
 
   // Writes the pending record and the end record (a binary image has
   // neither).

@@ -34,7 +34,7 @@ std::string write_pieces(format_kind f, const byte_list& bytes, const std::vecto
     size_t n = p < pieces.size() ? pieces[p] : 1;
     std::vector<uint8_t> data;
     for (size_t k = 0; k < n; ++k) data.push_back(bytes[i + k].second);
-    EXPECT_EQ(w->put_bytes(bytes[i].first, data.data(), n), fault::NONE);
+    EXPECT_EQ(w->put_bytes(bytes[i].first, data.data(), n), fault_kind::NONE);
     i += n;
   }
   w->finish();

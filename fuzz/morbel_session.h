@@ -37,14 +37,14 @@ Converted run_mode(const std::string& input, bool files, Mode mode) {
   Converted c{0, ""};
   {
     convert::mode_output output(&c.out);
-    c.result = mode(convert::mode_input::memory(input), output).failed() ? -1 : 0;
+    c.result = mode(convert::mode_input::memory(input), output) ? -1 : 0;
   }
   if (files) {
     std::string out_path = path_of("out");
     int r;
     {
       convert::mode_output output{convert::out_name(out_path)};
-      r = mode(convert::mode_input(write_file("in", input)), output).failed() ? -1 : 0;
+      r = mode(convert::mode_input(write_file("in", input)), output) ? -1 : 0;
     }
     check(r == c.result, "the mode on files gave another result than on memory");
     if (r == 0)

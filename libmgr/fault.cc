@@ -13,41 +13,56 @@ namespace {
 enum class shown_as { PATH, TEXT };
 
 struct fault_text {
-  fault_kind kind;
-  const char* format;  // its one %s is the subject; none on standard error
+  const char* format;  // its one %s is the subject; none on standard error; null: no text
   shown_as subject;
-  bool on_stderr = false;
+  bool on_stderr;
 };
 
-constexpr fault_text FAULT_TEXTS[] = {
-    {fault_kind::FILE_OPEN, "File open error [%s]!!!\n", shown_as::PATH},
-    {fault_kind::FILE_WRITE, "File write error [%s]!!!\n", shown_as::PATH},
-    {fault_kind::NAME_TAKEN, "２重登録です [%s]\n", shown_as::TEXT},
-    {fault_kind::NAME_TWICE, "２重定義されています [%s]\n", shown_as::TEXT},
-    {fault_kind::NAME_NOT_REGISTERED, "ライブラリ名登録に失敗しました [%s]\n", shown_as::TEXT},
-    {fault_kind::LOCK_UNAVAILABLE, "ライブラリをロックできません [%s]!!!\n", shown_as::PATH},
-    {fault_kind::SAME_AS_CONSOLE, "入出力ファイル名が同一です\n", shown_as::PATH, true},
-    {fault_kind::LOG_NOT_WRITTEN, "標準出力に書き込めません!!!\n", shown_as::PATH, true},
-    {fault_kind::OBJECT_MODULE_START, "S で始まる行は登録できません [%s]!!!\n", shown_as::PATH},
-    {fault_kind::OBJECT_NO_END_RECORD, "エンドレコードがありません [%s]!!!\n", shown_as::PATH},
-    {fault_kind::OBJECT_NAMELESS_FUNCTION, "関数名のない関数行があります [%s]!!!\n",
-     shown_as::PATH},
-    {fault_kind::OBJECT_NOT_TEXT, "テキストファイルではありません [%s]!!!\n", shown_as::PATH},
-};
+// No default: a new kind without its text does not compile (-Werror=switch).
+fault_text text_of(fault_kind kind) {
+  switch (kind) {
+    case fault_kind::NONE:
+      return {nullptr, shown_as::PATH, false};
+    case fault_kind::FILE_OPEN:
+      return {"File open error [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::FILE_WRITE:
+      return {"File write error [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::NAME_TAKEN:
+      return {"２重登録です [%s]\n", shown_as::TEXT, false};
+    case fault_kind::NAME_TWICE:
+      return {"２重定義されています [%s]\n", shown_as::TEXT, false};
+    case fault_kind::NAME_NOT_REGISTERED:
+      return {"ライブラリ名登録に失敗しました [%s]\n", shown_as::TEXT, false};
+    case fault_kind::LOCK_UNAVAILABLE:
+      return {"ライブラリをロックできません [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::SAME_AS_CONSOLE:
+      return {"入出力ファイル名が同一です\n", shown_as::PATH, true};
+    case fault_kind::LOG_NOT_WRITTEN:
+      return {"標準出力に書き込めません!!!\n", shown_as::PATH, true};
+    case fault_kind::OBJECT_MODULE_START:
+      return {"S で始まる行は登録できません [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::OBJECT_NO_END_RECORD:
+      return {"エンドレコードがありません [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::OBJECT_NAMELESS_FUNCTION:
+      return {"関数名のない関数行があります [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::OBJECT_NOT_TEXT:
+      return {"テキストファイルではありません [%s]!!!\n", shown_as::PATH, false};
+  }
+  return {nullptr, shown_as::PATH, false};  // no kind of ours
+}
 
 }  // namespace
 
 void say_fault(const fault& f) {
-  for (const fault_text& t : FAULT_TEXTS) {
-    if (t.kind != f.kind) continue;
-    if (t.on_stderr) {  // these texts name nothing
-      platform::say_err(t.format, "");
-      continue;
-    }
-    std::string shown = t.subject == shown_as::PATH ? platform::shown_name(f.subject)
-                                                    : platform::shown_text(f.subject);
-    platform::say(t.format, shown.c_str());
+  const fault_text t = text_of(f.kind);
+  if (t.format == nullptr) return;
+  if (t.on_stderr) {  // these texts name nothing
+    platform::say_err(t.format, "");
+    return;
   }
+  std::string shown = t.subject == shown_as::PATH ? platform::shown_name(f.subject)
+                                                  : platform::shown_text(f.subject);
+  platform::say(t.format, shown.c_str());
 }
 
 void say_refusal(key_answer answer, const std::string& name) {

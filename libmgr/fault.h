@@ -10,7 +10,9 @@
 
 namespace libmgr {
 
-// A new kind has its text in FAULT_TEXTS (fault.cc).
+// A new kind has its text in text_of (fault.cc), a switch over the kinds:
+// a kind without a text does not compile. morbel has the same vocabulary
+// (convert/fault.h): fault_kind, fault, say_fault.
 enum class fault_kind {
   NONE,
   FILE_OPEN,            // a file does not open or cannot be read: its path

@@ -20,15 +20,6 @@ const std::string USAGE =
     "    -+xxx   : update library(xxx:filename)\n"
     "    nothing : display library\n";
 
-const std::string DEMO_LIB =
-    "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    ":100010001112131415161718191A1B1C1D1E1F2058\n"
-    "D\n:0400000001000000FB\nE\n"
-    "S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
-
-const std::string BEEP_OBJ = "PC beep 0\n:0500000021222324254C\n:00000001FF\n";
-
 TEST(QuorEntry, NoArgumentPrintsUsage) {
   TempDir dir;
   RunResult r = quor(dir, {});

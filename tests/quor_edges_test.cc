@@ -15,12 +15,6 @@ namespace {
 using namespace quor_test;
 
 const std::string BOM = "\xEF\xBB\xBF";
-const std::string SAMPLE_MODULE =
-    "S\nC 2A\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":0400000001020304F2\nE\n";
-const std::string BEEP_MODULE = "S\nC 0\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
-const std::string DEMO_LIB = SAMPLE_MODULE + BEEP_MODULE;
-const std::string SAMPLE_SHOWN = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
 
 // A library or object that begins with a byte-order mark is read as the
 // text after it: every operation prints and writes what it does without
@@ -45,7 +39,7 @@ TEST(QuorByteOrderMark, IsNoPartOfTheText) {
       TempDir plain, dir;
       for (const TempDir* d : {&plain, &dir}) {
         const std::string mark = d == &dir ? BOM : "";
-        d->write("x.lib", ((marked & 1) ? mark : "") + crlf(DEMO_LIB));
+        d->write("x.lib", ((marked & 1) ? mark : "") + crlf(DEMO_LIB_TINY));
         const std::string obj_mark = (marked & 2) ? mark : "";
         d->write("new.obj", obj_mark + new_obj);
         d->write("upd.obj", obj_mark + upd_obj);
@@ -109,13 +103,13 @@ TEST(QuorUpdate, RefusedAppendLeavesTheLibraryAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    dir.write("x.lib", crlf(DEMO_LIB));
+    dir.write("x.lib", crlf(DEMO_LIB_TINY));
     dir.write("upd.obj", c.object);
     dir.write("later.obj", "PC later 0\n:00000001FF\n");
     RunResult r = quor(dir, {"x.lib", "-+upd.obj", "+later.obj"});
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(console(c.shown), r.out);
-    EXPECT_EQ(crlf(DEMO_LIB), dir.read("x.lib"));
+    EXPECT_EQ(crlf(DEMO_LIB_TINY), dir.read("x.lib"));
     EXPECT_EQ((std::vector<std::string>{"later.obj", "upd.obj", "x.lib"}), dir.list());
   }
 }
@@ -145,7 +139,7 @@ TEST(QuorListing, LibraryThatDoesNotOpenIsAnError) {
     } else if (what == "unreadable") {
       // POSIX permissions; root reads every file (CI runs this as a user too).
       if (testing_support::foreign_build() || geteuid() == 0) continue;
-      dir.write("x.lib", crlf(DEMO_LIB));
+      dir.write("x.lib", crlf(DEMO_LIB_TINY));
       ASSERT_EQ(0, chmod(dir.file("x.lib").c_str(), 0));
     }
     RunResult r = quor(dir, {"x.lib"});

@@ -13,19 +13,6 @@ namespace {
 
 using namespace quor_test;
 
-const std::string SAMPLE_OBJ =
-    ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n";
-const std::string SAMPLE_MODULE =
-    "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    "D\n:0400000001000000FB\nE\n";
-const std::string SAMPLE_SHOWN = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
-const std::string BEEP_OBJ = "PC beep 0\n:0500000021222324254C\n:00000001FF\n";
-const std::string BEEP_MODULE = "S\nC 0\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
-const std::string DEMO_LIB = SAMPLE_MODULE + BEEP_MODULE;
-
 mode_t file_mode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -124,7 +111,7 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
     long limit;
     std::string shown;
   } cases[] = {
-      {"append", "+x.obj", static_cast<long>(crlf(DEMO_LIB).size()) + 10,
+      {"append", "+x.obj", static_cast<long>(crlf(DEMO_LIB_SHORT).size()) + 10,
        "Append function\n > CODE  newf 0\nFile write error [demo.lib]!!!\n"},
       {"delete", "-beep", 100,
        "Delete function\n > CODE  beep 0\nFile write error [demo.lib]!!!\n"},
@@ -134,13 +121,13 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.write("demo.lib", crlf(DEMO_LIB));
+    dir.write("demo.lib", crlf(DEMO_LIB_SHORT));
     dir.write("x.obj", "PC newf 0\n:00000001FF\n");
-    dir.write("sample.obj", SAMPLE_OBJ);
+    dir.write("sample.obj", SAMPLE_OBJ_SHORT);
     RunResult r = quor(dir, {"demo.lib", c.option}, c.limit);
     EXPECT_EQ(1, r.status) << c.what;
     EXPECT_EQ(console(c.shown), r.out) << c.what;
-    EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib")) << c.what;
+    EXPECT_EQ(crlf(DEMO_LIB_SHORT), dir.read("demo.lib")) << c.what;
     EXPECT_EQ((std::vector<std::string>{"demo.lib", "sample.obj", "x.obj"}), dir.list()) << c.what;
   }
 }
@@ -151,27 +138,27 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
 TEST(QuorSafeWrite, UpdateCutShortLeavesTheLibraryAsItWas) {
   SKIP_ON_WEB_BUILD("no file size limit");
   TempDir dir;
-  dir.write("demo.lib", crlf(DEMO_LIB));
-  dir.write("sample.obj", SAMPLE_OBJ);
-  long limit = static_cast<long>(crlf(BEEP_MODULE).size()) + 10;
+  dir.write("demo.lib", crlf(DEMO_LIB_SHORT));
+  dir.write("sample.obj", SAMPLE_OBJ_SHORT);
+  long limit = static_cast<long>(crlf(BEEP_MODULE_NO_EXTENTS).size()) + 10;
   const std::string old_module = "Delete function\n" + SAMPLE_SHOWN;
   const std::string new_module = "Append function\n" + SAMPLE_SHOWN;
   RunResult r = quor(dir, {"demo.lib", "-+sample.obj"}, limit);
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(console(old_module + new_module + "File write error [demo.lib]!!!\n"), r.out);
-  EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib"));
+  EXPECT_EQ(crlf(DEMO_LIB_SHORT), dir.read("demo.lib"));
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "sample.obj"}), dir.list());
 
   r = quor(dir, {"demo.lib", "-+sample.obj"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console(old_module + "Delete end\n\n" + new_module + "Append end\n\n"), r.out);
-  EXPECT_EQ(crlf(BEEP_MODULE + SAMPLE_MODULE), dir.read("demo.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS + SAMPLE_MODULE_SHORT), dir.read("demo.lib"));
 }
 
 TEST(QuorSafeWrite, LibraryKeepsItsMode) {
   SKIP_ON_FOREIGN_BUILD("POSIX file modes and umask");
   TempDir dir;
-  dir.write("demo.lib", crlf(DEMO_LIB));
+  dir.write("demo.lib", crlf(DEMO_LIB_SHORT));
   dir.write("x.obj", "PC newf 0\n:00000001FF\n");
   ASSERT_EQ(0, chmod(dir.file("demo.lib").c_str(), 0640));
   EXPECT_EQ(0, quor(dir, {"demo.lib", "-beep", "+x.obj"}).status);
@@ -186,8 +173,8 @@ TEST(QuorSafeWrite, LibraryKeepsItsMode) {
 TEST(QuorSafeWrite, LinkStaysALinkAndItsFileIsReplaced) {
   TempDir dir;
   ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
-  dir.write("sub/x.lib", crlf(BEEP_MODULE));
-  dir.write("sample.obj", SAMPLE_OBJ);
+  dir.write("sub/x.lib", crlf(BEEP_MODULE_NO_EXTENTS));
+  dir.write("sample.obj", SAMPLE_OBJ_SHORT);
   // A chain of two links, the second relative to its own folder.
   ASSERT_EQ(0, symlink("sub/b.lnk", dir.file("a.lnk").c_str()));
   ASSERT_EQ(0, symlink("x.lib", dir.file("sub/b.lnk").c_str()));
@@ -196,12 +183,12 @@ TEST(QuorSafeWrite, LinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_EQ(0, quor(dir, {"a.lnk", "+sample.obj", "-beep"}).status);
   EXPECT_TRUE(is_link(dir.file("a.lnk")));
   EXPECT_TRUE(is_link(dir.file("sub/b.lnk")));
-  EXPECT_EQ(crlf(SAMPLE_MODULE), dir.read("sub/x.lib"));
+  EXPECT_EQ(crlf(SAMPLE_MODULE_SHORT), dir.read("sub/x.lib"));
 
   SKIP_ON_FOREIGN_BUILD("a link that leads nowhere is a file of its own to Windows");
   EXPECT_EQ(0, quor(dir, {"dangling.lnk", "+sample.obj"}).status);
   EXPECT_TRUE(is_link(dir.file("dangling.lnk")));
-  EXPECT_EQ(crlf(SAMPLE_MODULE), dir.read("sub/new.lib"));
+  EXPECT_EQ(crlf(SAMPLE_MODULE_SHORT), dir.read("sub/new.lib"));
   EXPECT_EQ((std::vector<std::string>{"a.lnk", "dangling.lnk", "sample.obj", "sub"}), dir.list());
 }
 
@@ -216,19 +203,19 @@ TEST(QuorSafeWrite, LibraryThatCannotBeWrittenIsAnOpenError) {
   if (testing_support::foreign_build()) {
     // Windows: a library with the read-only attribute (what Wine makes of a
     // file without write permission) is one that cannot be written.
-    dir.write("ro.lib", crlf(BEEP_MODULE));
+    dir.write("ro.lib", crlf(BEEP_MODULE_NO_EXTENTS));
     ASSERT_EQ(0, chmod(dir.file("ro.lib").c_str(), 0444));
     r = quor(dir, {"ro.lib", "+x.obj"});
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(console("Append function\nFile open error [ro.lib]!!!\n"), r.out);
-    EXPECT_EQ(crlf(BEEP_MODULE), dir.read("ro.lib"));
+    EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS), dir.read("ro.lib"));
     EXPECT_EQ((std::vector<std::string>{"ro.lib", "x.obj"}), dir.list());
     return;
   }
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(0, mkdir(dir.file("ro").c_str(), 0755));
-  dir.write("ro/x.lib", crlf(BEEP_MODULE));
-  dir.write("ro.lib", crlf(BEEP_MODULE));
+  dir.write("ro/x.lib", crlf(BEEP_MODULE_NO_EXTENTS));
+  dir.write("ro.lib", crlf(BEEP_MODULE_NO_EXTENTS));
   ASSERT_EQ(0, chmod(dir.file("ro").c_str(), 0555));
   ASSERT_EQ(0, chmod(dir.file("ro.lib").c_str(), 0444));
   r = quor(dir, {"ro/x.lib", "-beep"});
@@ -237,8 +224,8 @@ TEST(QuorSafeWrite, LibraryThatCannotBeWrittenIsAnOpenError) {
   r = quor(dir, {"ro.lib", "+x.obj"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(console("Append function\nFile open error [ro.lib]!!!\n"), r.out);
-  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("ro/x.lib"));
-  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("ro.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS), dir.read("ro/x.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS), dir.read("ro.lib"));
 }
 
 // The text a library ends with before an append.
@@ -259,7 +246,7 @@ TEST(QuorAppendEnd, LastLineGetsItsLineEnd) {
     dir.write("beep.obj", BEEP_OBJ);
     RunResult r = quor(dir, {"x.lib", "+beep.obj"});
     EXPECT_EQ(0, r.status) << c.what;
-    EXPECT_EQ(c.kept + crlf(BEEP_MODULE), dir.read("x.lib")) << c.what;
+    EXPECT_EQ(c.kept + crlf(BEEP_MODULE_NO_EXTENTS), dir.read("x.lib")) << c.what;
     EXPECT_EQ(0, quor(dir, {"x.lib", "-beep"}).status) << c.what;
   }
 }
@@ -278,26 +265,26 @@ TEST(QuorLongLines, AreKeptWholeThroughAppendAndDelete) {
   EXPECT_EQ(0, r.status);
   const std::string module =
       "S\nC 7\nD 0\n;C " + pad + "EC 999\n;C " + pad + "PC fake 0\nPC " + name + " 7\nE\n";
-  EXPECT_EQ(crlf(module + BEEP_MODULE), dir.read("x.lib"));
+  EXPECT_EQ(crlf(module + BEEP_MODULE_NO_EXTENTS), dir.read("x.lib"));
 
   r = quor(dir, {"x.lib", "-" + name});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console("Delete function\n > CODE  " + name + " 7\nDelete end\n\n"), r.out);
-  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("x.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS), dir.read("x.lib"));
 }
 
 TEST(QuorDeleteWithoutStart, ModuleRunsFromTheFileStart) {
   TempDir dir;
-  dir.write("x.lib", crlf("C 1\nPC a 1\nPC b 0\nE\n" + BEEP_MODULE));
+  dir.write("x.lib", crlf("C 1\nPC a 1\nPC b 0\nE\n" + BEEP_MODULE_NO_EXTENTS));
   RunResult r = quor(dir, {"x.lib", "-b"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console("Delete function\n > CODE  a 1\n > CODE  b 0\nDelete end\n\n"), r.out);
-  EXPECT_EQ(crlf(BEEP_MODULE), dir.read("x.lib"));
+  EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS), dir.read("x.lib"));
 }
 
 TEST(QuorObjectIsTheLibrary, IsRefusedBeforeAnythingIsWritten) {
   TempDir dir;
-  dir.write("demo.lib", crlf(DEMO_LIB));
+  dir.write("demo.lib", crlf(DEMO_LIB_SHORT));
   ASSERT_EQ(0, link(dir.file("demo.lib").c_str(), dir.file("hard.lib").c_str()));
   for (const std::string option : {"+./demo.lib", "-+demo.lib", "+hard.lib", "-+hard.lib"}) {
     if (testing_support::web_build() && option.ends_with("hard.lib")) continue;  // no links there
@@ -305,7 +292,7 @@ TEST(QuorObjectIsTheLibrary, IsRefusedBeforeAnythingIsWritten) {
     std::string object = option.substr(option[1] == '+' ? 2 : 1);
     EXPECT_EQ(1, r.status) << option;
     EXPECT_EQ(console("File open error [" + object + "]!!!\n"), r.out) << option;
-    EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib")) << option;
+    EXPECT_EQ(crlf(DEMO_LIB_SHORT), dir.read("demo.lib")) << option;
   }
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "hard.lib"}), dir.list());
 }
@@ -326,12 +313,12 @@ TEST(QuorFolders, AreFilesThatDoNotOpen) {
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
-    dir.write("x.lib", crlf(BEEP_MODULE));
+    dir.write("x.lib", crlf(BEEP_MODULE_NO_EXTENTS));
     dir.write("beep.obj", BEEP_OBJ);
     RunResult r = quor(dir, c.args);
     EXPECT_EQ(c.status, r.status) << c.args[1 % c.args.size()];
     EXPECT_EQ(console(c.shown), r.out) << c.args[1 % c.args.size()];
-    EXPECT_EQ(crlf(BEEP_MODULE), dir.read("x.lib"));
+    EXPECT_EQ(crlf(BEEP_MODULE_NO_EXTENTS), dir.read("x.lib"));
     EXPECT_EQ((std::vector<std::string>{"beep.obj", "sub", "x.lib"}), dir.list());
   }
 }

@@ -21,8 +21,6 @@ using testing_support::stream;
 using testing_support::tool_command;
 using testing_support::wait_tool;
 
-const std::string BEEP_OBJ = "PC beep 0\n:0500000021222324254C\n:00000001FF\n";
-const std::string BEEP_MODULE = "S\nC 0\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
 const std::string WAIT_MODULE = "S\nC 0\nD 0\nPC wait 0\nE\n";
 
 // quor in dir with standard output as given; standard error read.
@@ -84,7 +82,7 @@ TEST(QuorLog, LogThatCannotBeWrittenIsSaidOnStandardError) {
                              : quor_to(dir, {"x.lib", option}, stream::file("/dev/full"));
       EXPECT_EQ(1, r.status);
       EXPECT_EQ(crlf(sjis("標準出力に書き込めません!!!\n")), r.err);
-      const std::string after = option == "-wait" ? "" : crlf(WAIT_MODULE + BEEP_MODULE);
+      const std::string after = option == "-wait" ? "" : crlf(WAIT_MODULE + BEEP_MODULE_NO_EXTENTS);
       const std::string now = dir.read("x.lib");
       EXPECT_TRUE(now == crlf(WAIT_MODULE) || now == after) << now;
       // Nothing of the console went into a file the run opened.
@@ -109,7 +107,7 @@ TEST(QuorLog, UpdateSaysDeleteEndOnlyWithTheChange) {
       {"done", BEEP_OBJ, 0,
        "Delete function\n > CODE  beep 0\nDelete end\n\nAppend function\n > CODE  beep 0\n"
        "Append end\n\n",
-       WAIT_MODULE + BEEP_MODULE},
+       WAIT_MODULE + BEEP_MODULE_NO_EXTENTS},
       {"a name another module holds", "PC beep 0\nPC wait 1\n:00000001FF\n", 1,
        "Delete function\n > CODE  beep 0\n２重登録です [wait]\n", OLD + WAIT_MODULE},
       {"an object without end record", "PC beep 0\n", 1,

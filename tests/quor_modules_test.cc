@@ -11,23 +11,6 @@ namespace {
 
 using namespace quor_test;
 
-const std::string SAMPLE_OBJ =
-    ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    ":100010001112131415161718191A1B1C1D1E1F2058\n"
-    "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n";
-
-const std::string SAMPLE_MODULE =
-    "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    ":100010001112131415161718191A1B1C1D1E1F2058\n"
-    "D\n:0400000001000000FB\nE\n";
-
-const std::string BEEP_MODULE = "S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n";
-const std::string DEMO_LIB = SAMPLE_MODULE + BEEP_MODULE;
-
-const std::string SAMPLE_SHOWN = " > CODE  main 0\n > CODE  wait 2A\n > DATA  count 0\n";
-
 TEST(QuorAppend, SampleObjectBecomesTheSampleModule) {
   TempDir dir;
   dir.write("sample.obj", SAMPLE_OBJ);

@@ -25,16 +25,16 @@ const char* form_name(convert::format_kind form) {
 }
 
 // What a conversion would be refused for, in a word the page can tell apart.
-const char* refusal_name(convert::fault f) {
+const char* refusal_name(convert::fault_kind f) {
   switch (f) {
-    case convert::fault::NONE:
+    case convert::fault_kind::NONE:
       return "";
-    case convert::fault::NOT_IHEX:
-    case convert::fault::NOT_SREC:
+    case convert::fault_kind::NOT_IHEX:
+    case convert::fault_kind::NOT_SREC:
       return "format";
-    case convert::fault::LINE_TOO_LONG:
+    case convert::fault_kind::LINE_TOO_LONG:
       return "too_long";
-    case convert::fault::TOO_LARGE:
+    case convert::fault_kind::TOO_LARGE:
       return "too_large";
     default:
       return "read";
@@ -80,7 +80,7 @@ std::string to_json(const convert::image_map& map) {
   for (size_t i = 0; i < map.starts.size(); ++i)
     json += (i ? ",{\"kind\":\"" : "{\"kind\":\"") + map.starts[i].kind +
             "\",\"address\":" + std::to_string(map.starts[i].address) + "}";
-  return json + "],\"refused\":\"" + refusal_name(map.refusal.what) +
+  return json + "],\"refused\":\"" + refusal_name(map.refusal.kind) +
          "\",\"refused_line\":" + json_string(map.refused_line) + "}";
 }
 

@@ -1,7 +1,9 @@
 // What went wrong in a morbel run, as a value: the entry's checks of the
 // names, the modes, their input and output and the writers return it, and
-// the entry says it (say_error) from the one table of texts in
-// run_error.cc.
+// the entry says it (say_fault) from the one text table in fault.cc, a
+// switch over the kinds, so that a kind without a text does not compile.
+// quor has the same vocabulary (libmgr/fault.h): fault_kind, fault,
+// say_fault.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 
 namespace convert {
 
-enum class fault : uint8_t {
+enum class fault_kind : uint8_t {
   NONE,
   NO_INPUT,         // the input does not exist; subject: its name
   SAME_NAME,        // the output would be the input
@@ -32,20 +34,20 @@ enum class fault : uint8_t {
   QUIET,            // a failure with nothing to say
 };
 
-struct run_error {
-  fault what = fault::NONE;
+struct fault {
+  fault_kind kind = fault_kind::NONE;
   std::string subject;  // the file concerned, or the line refused
 
-  bool failed() const { return what != fault::NONE; }
+  explicit operator bool() const { return kind != fault_kind::NONE; }
 };
 
 // The refusal of a record line too long to be a record: its start shows
 // which line it is.
-run_error too_long(std::string_view line);
+fault too_long(std::string_view line);
 
-// Prints the message of e on the console (SAME_AS_CONSOLE on standard
+// Prints the message of f on the console (SAME_AS_CONSOLE on standard
 // error: standard output is the file being protected); nothing for NONE
 // and QUIET.
-void say_error(const run_error& e);
+void say_fault(const fault& f);
 
 }  // namespace convert
