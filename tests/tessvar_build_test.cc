@@ -404,7 +404,8 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
   }
 }
 
-TEST(TessvarBuild, StandardInputAndOutput) {
+TEST(TessvarBuild, StandardInput) {
+  SKIP_ON_WEB_BUILD("the page gives a run no standard input");
   TempDir dir;
   dir.write("in.srec", srec_of(block(0x2000, 8, 9)));
   RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "-"}, "C", "in.srec");
@@ -413,10 +414,19 @@ TEST(TessvarBuild, StandardInputAndOutput) {
   r = run_tessvar(dir, {"build", "-o", "-", "--format", "bin", "-"}, "C", "in.srec");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(8, '\x09'));
-  r = run_tessvar(dir, {"build", "-o", "-", "in.srec"});
-  EXPECT_EQ(r.status, 2);  // no form for standard output
   r = run_tessvar(dir, {"build", "-o", "x.hex", "-", "-"}, "C", "in.srec");
   EXPECT_EQ(r.status, 2);
+}
+
+TEST(TessvarBuild, StandardOutput) {
+  TempDir dir;
+  dir.write("in.srec", srec_of(block(0x2000, 8, 9)));
+  RunResult r = run_tessvar(dir, {"build", "-o", "-", "--format", "srec", "--srec-type", "1", "in.srec"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, record_text::srec_record(1, 0x2000, {9, 9, 9, 9, 9, 9, 9, 9}) + "\r\nS9030000FC\r\n");
+  r = run_tessvar(dir, {"build", "-o", "-", "in.srec"});
+  EXPECT_EQ(r.status, 2);  // no form for standard output
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"in.srec"});
 }
 
 TEST(TessvarBuild, ByteOrderMarkBlankLinesAndLowerCase) {
