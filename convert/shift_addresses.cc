@@ -18,8 +18,8 @@ class shifter {
  public:
   shifter(const run_config& config, platform::out_file& out)
       : offset_(config.offset),
-        ihex_(out, config.shape.record_bytes),
-        srec_(out, config.shape.record_bytes) {}
+        ihex_(out, config.shape),
+        srec_(out, config.shape) {}
 
   writer& writer_for(format_kind form) {
     if (form == FMT_IHEX) return ihex_;

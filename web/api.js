@@ -1,7 +1,9 @@
-// The JavaScript interface to morbel and quor: each call is one run of the
-// tool, in a module instance of its own, on files held in memory.
+// The JavaScript interface to morbel, quor and tessvar: each call is one run
+// of the tool, in a module instance of its own, on files held in memory.
 //
-//   tessvar.morbel(args, files, options) / tessvar.quor(args, files, options)
+//   tessvar.morbel(args, files, options) / tessvar.quor(args, files, options) /
+//   tessvar.tessvar(args, files, options) (the tessvar program: args begin
+//   with its subcommand)
 //     args:  the command-line arguments (strings)
 //     files: {name: Uint8Array or Blob}, names relative to the working folder
 //     options.signal: an AbortSignal that ends a run in a worker (the promise
@@ -59,6 +61,7 @@ const tessvar = (() => {
     morbel: tessvar_morbel_module,
     morbel_portable: tessvar_morbel_portable_module,
     quor: tessvar_quor_module,
+    tessvar_tool: tessvar_tessvar_module,
   };
   const compiled = {};
   function wasm_bytes(base64) {
@@ -346,6 +349,7 @@ const tessvar = (() => {
   return {
     morbel: (args, files, options) => run(build_of('morbel'), args, files, options),
     quor: (args, files, options) => run('quor', args, files, options),
+    tessvar: (args, files, options) => run('tessvar_tool', args, files, options),
     memory_map: (image, options) => memory_map(image, options),
     settings,
   };
