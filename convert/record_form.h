@@ -15,9 +15,10 @@
 namespace convert {
 
 // The data bytes the writers put in one record unless told otherwise, and
-// the most a writer can be told to put (the pending record's capacity).
+// the most a writer can be told to put (the pending record's capacity): a
+// count byte holds 255, which an Intel HEX record may fill with data.
 inline constexpr size_t OUTPUT_RECORD_BYTES = 16;
-inline constexpr size_t MAX_RECORD_BYTES = 64;
+inline constexpr size_t MAX_RECORD_BYTES = 255;
 
 // No record crosses a multiple of the window size; see docs/hacking.md.
 inline constexpr uint32_t WINDOW_BYTES = 0x10000;

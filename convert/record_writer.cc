@@ -7,18 +7,20 @@
 
 namespace convert {
 
-record_writer::record_writer(platform::out_file& out, size_t record_bytes,
-                             const record_layout& data, const record_layout& end,
-                             bool window_offsets)
+record_writer::record_writer(platform::out_file& out, const output_shape& shape,
+                             const record_layout& data, bool window_offsets)
     : data_layout_(&data),
       out_(out),
-      record_bytes_(std::min(record_bytes, MAX_RECORD_BYTES)),
-      end_layout_(&end),
-      window_offsets_(window_offsets) {}
+      record_bytes_(std::clamp(shape.record_bytes, size_t{1}, MAX_RECORD_BYTES)),
+      window_offsets_(window_offsets),
+      lf_only_(shape.line_end == line_ending::LF) {}
 
 void record_writer::write_line(const record_layout& f, uint32_t address, const uint8_t* data,
                                size_t n) {
-  out_.commit(put_data_line(out_.reserve(MAX_LINE_LENGTH), f, address, data, n));
+  char* at = out_.reserve(MAX_LINE_LENGTH);
+  size_t length = put_data_line(at, f, address, data, n);
+  if (lf_only_) at[--length - 1] = '\n';  // the CR LF the line was made with, as LF
+  out_.commit(length);
 }
 
 void record_writer::flush() {
@@ -29,7 +31,7 @@ void record_writer::flush() {
 
 void record_writer::finish() {
   flush();
-  write_line(*end_layout_, 0, nullptr, 0);
+  write_end();
 }
 
 void record_writer::start_record(uint32_t address) {

@@ -25,21 +25,25 @@ class record_writer : public writer {
  public:
   // Never refuses: NONE.
   fault put_bytes(uint32_t address, const uint8_t* data, size_t n) final;
-  // Writes the pending record, then the end record.
+  // Writes the pending record, then the end record (and what goes before it).
   void finish() final;
   // Writes the pending record, if any.
   void flush();
 
  protected:
-  // The layouts of the data and end records (objects that outlive the
-  // writer, record_form.h); window_offsets: a record gives
-  // its address as the offset in its window (the window announced apart).
-  record_writer(platform::out_file& out, size_t record_bytes, const record_layout& data,
-                const record_layout& end, bool window_offsets);
+  // The layout of the data records (an object that outlives the writer,
+  // record_form.h); window_offsets: a record gives its address as the offset
+  // in its window (the window announced apart). The record size and line
+  // end come from shape.
+  record_writer(platform::out_file& out, const output_shape& shape, const record_layout& data,
+                bool window_offsets);
 
   // The window has moved to base: down to window 0, below the old one, or
   // up to a new one (base above 0). Nothing is pending then.
   virtual void window_moved(uint32_t base) = 0;
+  // Writes the records that end the output: the start address, if any, and
+  // the end record. Nothing is pending then.
+  virtual void write_end() = 0;
   // Writes one line of n data bytes now.
   void write_line(const record_layout& f, uint32_t address, const uint8_t* data, size_t n);
 
@@ -68,8 +72,8 @@ class record_writer : public writer {
 
   platform::out_file& out_;
   const size_t record_bytes_;
-  const record_layout* const end_layout_;
   const bool window_offsets_;
+  const bool lf_only_;  // lines end in LF alone
   pending_record pending_;
 };
 

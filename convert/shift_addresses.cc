@@ -19,8 +19,8 @@ class shifter {
  public:
   shifter(const run_config& config, platform::out_file& out)
       : offset_(config.offset),
-        ihex_(out, config.shape.record_bytes),
-        srec_(out, config.shape.record_bytes) {}
+        ihex_(out, config.shape),
+        srec_(out, config.shape) {}
 
   format_kind seen_kind() const { return seen_kind_; }
   writer& writer_for(format_kind form) {

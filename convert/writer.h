@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "format_kind.h"
 #include "platform/out_file.h"
@@ -30,10 +31,30 @@ class writer {
   virtual void finish() = 0;
 };
 
-// How a writer shapes its output.
+// Which extended address records the Intel HEX writer announces a window with.
+enum class ihex_addressing : uint8_t {
+  BY_WINDOW,  // segment (02) below 1 MiB, linear (04) from there up
+  LINEAR,     // always 04; the start address as 05
+  SEGMENT,    // always 02 (addresses below 1 MiB only); the start address as 03
+};
+
+enum class line_ending : uint8_t { CRLF, LF };
+
+// How a writer shapes its output. The defaults are morbel's output, byte for
+// byte; the other fields serve programs that need another layout.
 struct output_shape {
   size_t record_bytes = OUTPUT_RECORD_BYTES;  // data bytes in a full record (record writers)
   uint8_t fill = 0xFF;                        // the gap code (binary image)
+  ihex_addressing ihex_address = ihex_addressing::BY_WINDOW;
+  // 0: S1, then S2 or S3 as the windows go up, and the end record S9 0000.
+  // 1-3: every data record of that type, the end record S9, S8 or S7 to
+  // match (the caller has checked that every address fits).
+  int srec_type = 0;
+  line_ending line_end = line_ending::CRLF;
+  bool has_header = false;  // an S0 record holding header first
+  std::string header;
+  bool has_start = false;  // a start address record (Intel HEX 03 or 05; S7, S8, S9)
+  uint32_t start = 0;
 };
 
 // The writer of kind, writing to out.

@@ -22,7 +22,9 @@ inline constexpr file_handle NO_FILE = -1;
 file_handle open_for_reading(const std::string& path);
 // Creates or truncates a file for writing; NO_FILE when it does not open.
 file_handle open_for_writing(const std::string& path);
-// Standard output and standard error, never closed by the tools.
+// Standard input, standard output and standard error, never closed by the
+// tools.
+file_handle standard_input();
 file_handle standard_output();
 file_handle standard_error();
 

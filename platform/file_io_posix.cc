@@ -30,6 +30,7 @@ file_handle open_for_writing(const std::string& path) {
   return fd < 0 ? NO_FILE : fd;
 }
 
+file_handle standard_input() { return STDIN_FILENO; }
 file_handle standard_output() { return STDOUT_FILENO; }
 file_handle standard_error() { return STDERR_FILENO; }
 

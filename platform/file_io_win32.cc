@@ -30,6 +30,7 @@ file_handle open_for_writing(const std::string& path) {
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+file_handle standard_input() { return from_handle(GetStdHandle(STD_INPUT_HANDLE)); }
 file_handle standard_output() { return from_handle(GetStdHandle(STD_OUTPUT_HANDLE)); }
 file_handle standard_error() { return from_handle(GetStdHandle(STD_ERROR_HANDLE)); }
 

@@ -20,7 +20,8 @@ namespace {
 std::vector<std::string> command_for(const std::string& program) {
   std::string launcher = env_or_empty("TESSVAR_LAUNCHER");
   std::string name = program.substr(program.rfind('/') + 1);
-  if (launcher.empty() || (name != "morbel" && name != "quor")) return {program};  // peers stay
+  if (launcher.empty() || (name != "morbel" && name != "quor" && name != "tessvar"))
+    return {program};  // peers stay
   const char* suffix = std::getenv("TESSVAR_PROGRAM_SUFFIX");
   return {launcher, env_or_empty("TESSVAR_PROGRAM_DIR") + "/" + name + (suffix ? suffix : ".exe")};
 }

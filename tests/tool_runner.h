@@ -42,7 +42,7 @@ pid_t start_tool(const std::string& program, const std::vector<std::string>& arg
 int wait_tool(pid_t pid);
 
 // The command that runs program with args: the program itself, or, for
-// morbel and quor of a foreign build, its launcher and its file there.
+// morbel, quor and tessvar of a foreign build, its launcher and its file there.
 std::vector<std::string> tool_command(const std::string& program,
                                       const std::vector<std::string>& args);
 
@@ -52,7 +52,7 @@ std::string env_or_empty(const char* name);
 // The same tests serve another build of the tools, for example the Windows
 // one under Wine: TESSVAR_LAUNCHER names the program that runs a tool
 // ("wine64"), TESSVAR_PROGRAM_DIR the folder that holds the tools
-// (morbel.exe, quor.exe; TESSVAR_PROGRAM_SUFFIX, when set, in place of
+// (morbel.exe, quor.exe, tessvar.exe; TESSVAR_PROGRAM_SUFFIX, when set, in place of
 // ".exe"). Without them the tools built beside the tests run.
 bool foreign_build();
 
