@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Arduino, STM32CubeIDE and PlatformIO recipes of README.md, taken from
-# the README itself and run as their IDEs run them, with stand-ins for what
+# the README itself (README.ja.md must show the same) and run as their IDEs
+# run them, with stand-ins for what
 # only the IDE has: an objcopy that copies the example application's HEX
 # file (examples/cmake-post-build/app.hex) and, for PlatformIO, an `env`
 # that expands its variables and runs the action (python3; left out with a
@@ -31,13 +32,20 @@ fail() {
   exit 1
 }
 
-# The lines of the first fenced block after the line that begins with $1.
+# The lines of the first fenced block after the line that begins with $1,
+# in README.md (or the README $2).
 block() {
   awk -v head="$1" '
     index($0, head) == 1 { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$root/README.md"
+    inside { print }' "$root/${2:-README.md}"
 }
+
+# The Japanese README shows the same recipes, character for character.
+for head in '**CMake**' '**PlatformIO**' '**Arduino**' '**STM32CubeIDE**'; do
+  [ "$(block "$head")" = "$(block "$head" README.ja.md)" ] ||
+    fail "README.ja.md's $head recipe differs from README.md's"
+done
 
 # expect FILE SIZE TAIL: the image of FILE, from its lowest address, is SIZE
 # bytes and ends with the bytes TAIL (hexadecimal).
