@@ -171,7 +171,7 @@ timed() {
     F:objcopy) set -- objcopy -I ihex -O ihex "$i" "$o" ;;
     F:srec_cat) set -- srec_cat "$i" -intel -o "$o" -intel -obs=16 -crlf ;;
     merge:tessvar)
-      set -- "$tessvar" build -o "$o" --range "0-$merge_last" \
+      set -- "$tessvar" build -o "$o" --range "0-$merge_last" --max-size 4G \
         --checksum "CRC-32/ISO-HDLC@$merge_crc" "$in/boot.hex" "$i" ;;
     merge:srec_cat)
       set -- srec_cat '(' "$in/boot.hex" -intel "$i" -intel ')' -fill 0xFF 0 "0x$merge_crc" \
@@ -312,6 +312,7 @@ echo
 # of BENCH_MERGE_SIZES MiB, their inputs made once in BENCH_DIR/merge-N (those
 # of the main image reused); the peak resident set should not grow with the
 # size. The output is not kept: a 1 GiB application makes about 5.9 GB.
+# (--max-size 4G: a range over 256 MiB is refused unless allowed.)
 case " $tools " in *" tessvar "*) sweep=$merge_sizes ;; *) sweep= ;; esac
 if [ -n "$sweep" ]; then
   echo
@@ -330,7 +331,7 @@ if [ -n "$sweep" ]; then
     bytes=$((n * 1048576))
     out=$dir/out.merge-$n.hex
     figures=$(BENCH_REMOVE=$out "$bin/bench_time" "$log" --times 1 -- "$tessvar" build -o "$out" \
-      --range "0-$(printf '%X' $((2 * bytes - 1)))" \
+      --range "0-$(printf '%X' $((2 * bytes - 1)))" --max-size 4G \
       --checksum "CRC-32/ISO-HDLC@$(printf '%X' $((2 * bytes - 4)))" "$mdir/boot.hex" "$mdir/app.hex")
     outsize=$(fsize "$out" 2>/dev/null || echo 0)
     rm -f "$out"
