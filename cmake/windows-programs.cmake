@@ -12,7 +12,7 @@ set(WINDOWS_MINIMUM_VERSION_FLAGS
 
 set(program_descriptions_morbel "morbel - Intel HEX, S-record and binary converter")
 set(program_descriptions_quor "quor - text library manager for object modules")
-set(program_descriptions_tessvar "tessvar - builds and inspects program images for programmers")
+set(program_descriptions_tessvar "tessvar - builds and inspects program images")
 
 function(add_windows_release_parts program)
   set(manifest ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/program.manifest)

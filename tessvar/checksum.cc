@@ -68,29 +68,64 @@ checksum::checksum(const checksum_kind& kind) : kind_(kind), state_(0) {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int b = 0; b < 8; ++b) c = c & 1 ? (c >> 1) ^ poly : c >> 1;
-      table_[i] = c;
+      table_[0][i] = c;
     }
+    for (size_t k = 1; k < 8; ++k)
+      for (size_t i = 0; i < 256; ++i)
+        table_[k][i] = (table_[k - 1][i] >> 8) ^ table_[0][table_[k - 1][i] & 0xFF];
     state_ = reflect(kind.init, kind.width);
   } else {
     const uint32_t poly = kind.poly << (32 - kind.width);
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i << 24;
       for (int b = 0; b < 8; ++b) c = c & 0x80000000u ? (c << 1) ^ poly : c << 1;
-      table_[i] = c;
+      table_[0][i] = c;
     }
+    for (size_t k = 1; k < 8; ++k)
+      for (size_t i = 0; i < 256; ++i)
+        table_[k][i] = (table_[k - 1][i] << 8) ^ table_[0][table_[k - 1][i] >> 24];
     state_ = kind.init << (32 - kind.width);
   }
 }
 
 void checksum::add(const uint8_t* data, size_t n) {
-  uint32_t s = state_;
-  if (!kind_.is_crc) {
-    for (size_t i = 0; i < n; ++i) s += data[i];
-  } else if (kind_.reflected) {
-    for (size_t i = 0; i < n; ++i) s = (s >> 8) ^ table_[(s ^ data[i]) & 0xFF];
-  } else {
-    for (size_t i = 0; i < n; ++i) s = (s << 8) ^ table_[(s >> 24) ^ data[i]];
+  if (kind_.is_crc) {
+    if (kind_.reflected)
+      add_reflected(data, n);
+    else
+      add_forward(data, n);
+    return;
   }
+  uint32_t s = state_;
+  for (size_t i = 0; i < n; ++i) s += data[i];
+  state_ = s;
+}
+
+// The register in the low bits, the first byte into its lowest.
+void checksum::add_reflected(const uint8_t* data, size_t n) {
+  const auto& t = table_;
+  uint32_t s = state_;
+  for (; n >= 8; n -= 8, data += 8) {
+    const uint32_t a = s ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
+                            uint32_t{data[3]} << 24);
+    s = t[7][a & 0xFF] ^ t[6][a >> 8 & 0xFF] ^ t[5][a >> 16 & 0xFF] ^ t[4][a >> 24] ^
+        t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+  }
+  for (; n > 0; --n, ++data) s = (s >> 8) ^ t[0][(s ^ *data) & 0xFF];
+  state_ = s;
+}
+
+// The register in the top bits, the first byte into its highest.
+void checksum::add_forward(const uint8_t* data, size_t n) {
+  const auto& t = table_;
+  uint32_t s = state_;
+  for (; n >= 8; n -= 8, data += 8) {
+    const uint32_t a = s ^ (uint32_t{data[0]} << 24 | uint32_t{data[1]} << 16 |
+                            uint32_t{data[2]} << 8 | uint32_t{data[3]});
+    s = t[7][a >> 24] ^ t[6][a >> 16 & 0xFF] ^ t[5][a >> 8 & 0xFF] ^ t[4][a & 0xFF] ^
+        t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+  }
+  for (; n > 0; --n, ++data) s = (s << 8) ^ t[0][(s >> 24) ^ *data];
   state_ = s;
 }
 
@@ -99,7 +134,7 @@ void checksum::add_fill(uint8_t byte, uint64_t count) {
     state_ += static_cast<uint32_t>(count * byte);
     return;
   }
-  std::array<uint8_t, 4096> block;
+  std::array<uint8_t, 4096> block;  // NOLINT: filled below
   block.fill(byte);
   while (count > 0) {
     const auto k = static_cast<size_t>(std::min<uint64_t>(count, block.size()));

@@ -1,6 +1,6 @@
 // The checksums a build can store in its image: CRCs as the CRC catalogue
-// defines and names them, and two's-complement sums. Each is table-driven,
-// a byte at a time.
+// defines and names them, and two's-complement sums. The CRCs are
+// table-driven, eight bytes a step (slicing by 8).
 #pragma once
 
 #include <array>
@@ -38,8 +38,12 @@ class checksum {
   const checksum_kind& kind() const { return kind_; }
 
  private:
+  void add_reflected(const uint8_t* data, size_t n);
+  void add_forward(const uint8_t* data, size_t n);
+
   const checksum_kind& kind_;
-  std::array<uint32_t, 256> table_{};
+  // table_[0] steps one byte; table_[k] steps a byte followed by k more.
+  std::array<std::array<uint32_t, 256>, 8> table_{};
   uint32_t state_;
 };
 

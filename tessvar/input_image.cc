@@ -72,7 +72,8 @@ bool input_image::load_text(messenger& m, bool lenient) {
 // One record into the facts and the runs.
 bool input_image::take_record(const record_line& r, bool lenient, messenger& m) {
   ++facts_.records;
-  (r.crlf ? facts_.crlf_lines : facts_.lf_lines) += 1;
+  if (r.crlf) ++facts_.crlf_lines;
+  if (r.lf) ++facts_.lf_lines;
   if (!r.checksum_ok) {
     if (!lenient) {
       m.error(msg::BAD_CHECKSUM,

@@ -61,6 +61,7 @@ read_result record_source::next(record_line* r) {
     if (text.empty()) continue;
     *r = record_line{};
     r->crlf = crlf;
+    r->lf = has_lf && !crlf;
     r->line = line_;
     r->position = position;
     const char mark = form_ == convert::FMT_IHEX ? ':' : 'S';

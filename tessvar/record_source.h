@@ -31,7 +31,8 @@ struct record_line {
   const uint8_t* data = nullptr;  // DATA, HEADER: the bytes, valid until the next read
   size_t count = 0;           // bytes at data
   bool checksum_ok = true;
-  bool crlf = false;          // the line ended in CR LF (else LF, or nothing at the end)
+  bool crlf = false;          // the line ended in CR LF
+  bool lf = false;            // the line ended in LF alone (neither: the last line, unended)
   int64_t line = 0;           // its number, from 1
   int64_t position = 0;       // where it begins in the file
 };

@@ -399,7 +399,10 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
     std::string value = glued;
     if (row->takes_value && glued.empty()) {
       std::optional<std::string> v = r.value(name);
-      if (!v) return usage_error(m, msg::USAGE_HINT);
+      if (!v) {
+        m.error(msg::USAGE_HINT);
+        return USAGE;
+      }
       value = *v;
     }
     if (int status = row->run(name, value)) return status;

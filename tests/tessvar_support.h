@@ -88,13 +88,13 @@ inline std::string srec_of(const image& img) {
 
 // count bytes from start, each value(address).
 template <class fn>
-image block(uint32_t start, uint32_t count, fn value) {
+image pattern(uint32_t start, uint32_t count, fn value) {
   image img;
   for (uint32_t i = 0; i < count; ++i) img[start + i] = static_cast<uint8_t>(value(start + i));
   return img;
 }
 inline image block(uint32_t start, uint32_t count, uint8_t value) {
-  return block(start, count, [value](uint32_t) { return value; });
+  return pattern(start, count, [value](uint32_t) { return value; });
 }
 
 inline image merged(image a, const image& b) {

@@ -1,7 +1,9 @@
-// The JavaScript interface to morbel and quor: each call is one run of the
-// tool, in a module instance of its own, on files held in memory.
+// The JavaScript interface to morbel, quor and tessvar: each call is one run
+// of the tool, in a module instance of its own, on files held in memory.
 //
-//   tessvar.morbel(args, files) / tessvar.quor(args, files)
+//   tessvar.morbel(args, files) / tessvar.quor(args, files) /
+//   tessvar.tessvar(args, files) (the tessvar program: args begin with its
+//   subcommand)
 //     args:  the command-line arguments (strings)
 //     files: {name: Uint8Array}, names relative to the working folder
 //   resolve to {status, stdout, stderr, files}: the exit status, the bytes of
@@ -173,7 +175,11 @@ const tessvar = (() => {
     return p;
   }
 
-  const FACTORIES = {morbel: tessvar_morbel_module, quor: tessvar_quor_module};
+  const FACTORIES = {
+    morbel: tessvar_morbel_module,
+    quor: tessvar_quor_module,
+    tessvar: tessvar_tessvar_module,
+  };
 
   // A worker started by in_worker: one request, one answer.
   if (typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined') {
@@ -193,6 +199,7 @@ const tessvar = (() => {
   return {
     morbel: (args, files, options) => run(FACTORIES.morbel, 'morbel', args, files, options),
     quor: (args, files, options) => run(FACTORIES.quor, 'quor', args, files, options),
+    tessvar: (args, files, options) => run(FACTORIES.tessvar, 'tessvar', args, files, options),
     memory_map,
   };
 })();

@@ -15,7 +15,7 @@ namespace testing_support {
 struct stream {
   enum class kind { INHERIT, NUL, FILE, PIPE };
   kind how = kind::INHERIT;
-  std::string path;     // FILE: created when absent
+  std::string path;     // FILE: standard input reads it; an output creates it when absent
   bool append = false;  // FILE: appended to, else emptied
 
   static stream inherit() { return {}; }

@@ -18,7 +18,8 @@ int open_in_child(const stream& s, int pipe_write_end, int flags) {
   switch (s.how) {
     case stream::kind::NUL:
       return open("/dev/null", flags);
-    case stream::kind::FILE:
+    case stream::kind::FILE:  // standard input reads the file; an output writes it
+      if (flags == O_RDONLY) return open(s.path.c_str(), O_RDONLY);
       return open(s.path.c_str(), O_WRONLY | O_CREAT | (s.append ? O_APPEND : O_TRUNC), 0644);
     case stream::kind::PIPE:
       return pipe_write_end;
