@@ -33,13 +33,14 @@ run_error convert_binary(platform::in_file& in, writer& w, mode_output& output,
 }
 
 // Data records go to the writer; every other record is skipped, and every
-// line that is no record of the input's form is a format error.
+// line that is no well-formed record of the input's form is a format error.
 run_error convert_text(format_kind in_kind, platform::in_file& in, writer& w, mode_output& output) {
   record_reader<CONVERT_POLICY> reader(in, in_kind);
   record rec;
   for (;;) {
     line_kind k = reader.next(&rec);
     if (k == line_kind::END_OF_INPUT || output.failed()) break;
+    if (k == line_kind::TOO_LONG) return too_long(reader.line());
     if (k != line_kind::RECORD)
       return {in_kind == FMT_SREC ? fault::NOT_SREC : fault::NOT_IHEX, ""};
     if (rec.type != record_type::DATA) continue;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "hex_codec.h"
@@ -16,6 +17,23 @@
 namespace convert {
 
 using platform::read_hex;
+
+// Reads text as read_hex does, but only a whole number: false when
+// anything follows its digits, or when they hold more than max_digits
+// significant digits (leading zeros do not count), so that a typing slip
+// never passes for a smaller number.
+inline bool read_whole_hex(std::string_view text, uint32_t* value, size_t max_digits = SIZE_MAX) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] | 0x20) == 'x' &&
+      hex_digit(text[i + 2]) >= 0)
+    i += 2;
+  while (i < text.size() && text[i] == '0') ++i;
+  const size_t significant = i;
+  while (i < text.size() && hex_digit(text[i]) >= 0) ++i;
+  return i == text.size() && i - significant <= max_digits && read_hex(text, value);
+}
 
 // Decodes W plain digits at p into *value; false when any is not a digit.
 template <size_t W>

@@ -9,6 +9,7 @@ bool mode_input::open(platform::in_file& in) const {
 }
 
 bool mode_input::open_again(platform::in_file& again, const platform::in_file& first) const {
+  again.end_lines_at_lone_cr();
   if (memory_) return open(again);
   return again.open(name_) && again.same_file_as(first);
 }

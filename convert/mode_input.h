@@ -25,14 +25,17 @@ class mode_input {
   const std::string& name() const { return name_; }
   // Opens a reader on the input; false when the file does not open.
   bool open(platform::in_file& in) const;
-  // The same for record text: a byte-order mark at its start is skipped.
+  // The same for record text: a byte-order mark at its start is skipped,
+  // and a lone CR ends a line (old Mac files) rather than being dropped,
+  // so that a CR-only file reads as the lines it holds.
   bool open_text(platform::in_file& in) const {
     if (!open(in)) return false;
     in.skip_byte_order_mark();
+    in.end_lines_at_lone_cr();
     return true;
   }
-  // Opens a second reader on what first reads; false when none can be had
-  // (the name no longer leads to first's file, say).
+  // Opens a second text reader on what first reads; false when none can be
+  // had (the name no longer leads to first's file, say).
   bool open_again(platform::in_file& again, const platform::in_file& first) const;
 
  private:

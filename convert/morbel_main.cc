@@ -117,8 +117,11 @@ int run_conversion(const conversion_option& conv, run_config config) {
     if (!output) return refuse({fault::NO_OUTPUT_NAME, ""});
     size_t comma = output->find(',');
     if (comma != std::string::npos) {
-      uint32_t fill = config.shape.fill;  // kept without a number
-      read_hex(std::string_view(*output).substr(comma + 1), &fill);
+      // A name with a comma of its own ("Smith, John/rom.bin") or a slip
+      // ("rom.bin,5Azz") is refused, never cut into another name or code.
+      uint32_t fill = 0;
+      if (!read_whole_hex(std::string_view(*output).substr(comma + 1), &fill))
+        return refuse({fault::BAD_OUTPUT_NAME, ""});
       config.shape.fill = static_cast<uint8_t>(fill);  // its low 8 bits count
       output->resize(comma);
       run_error e = check_names(config);  // the name without its fill code
@@ -130,9 +133,16 @@ int run_conversion(const conversion_option& conv, run_config config) {
   return run_and_report(config);
 }
 
+// The most significant digits of an address.
+constexpr size_t ADDRESS_DIGITS = 8;
+
 int run_shift(const std::string& option, run_config config) {
+  // An offset is a whole 32-bit number: nine significant digits or a
+  // character after the digits is a slip, shown the usage like no number.
   uint32_t number = 0;
-  if (option.size() < 2 || !read_hex(std::string_view(option).substr(1), &number)) number = 0;
+  if (option.size() < 2 ||
+      !read_whole_hex(std::string_view(option).substr(1), &number, ADDRESS_DIGITS))
+    number = 0;
   if (number == 0) {
     print_usage();
     return 1;

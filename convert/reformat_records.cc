@@ -16,6 +16,7 @@ namespace {
 // What a scan that stopped early met.
 run_error scan_failed(scan_result r, const scan_state& st) {
   if (r == scan_result::FULL) return {fault::TABLE_FULL, ""};
+  if (r == scan_result::TOO_LONG) return too_long(st.refused);
   return {fault::BAD_LINE, st.refused};
 }
 

@@ -28,16 +28,40 @@ constexpr fault_text FAULT_TEXTS[] = {
     {fault::NOT_SREC, "ﾓﾄﾛｰﾗ S ﾌｫｰﾏｯﾄ では有りません\n", false},
     {fault::NOT_ASCENDING, "アドレスが昇順になっていません\n", false},
     {fault::BAD_LINE, "ERROR %s\n", false},
+    {fault::LINE_TOO_LONG, "Line too long [%s...]!!!\n", false},
     {fault::TABLE_FULL, "Table over flow\n", false},
     {fault::NO_FORM, "infile format error\n", false},
 };
 
+// The characters of a long line's start its message shows.
+constexpr size_t SHOWN_START = 16;
+
+// A line as a message shows it: a NUL byte (a binary file given as text)
+// as ^@, the way terminals show it, where it would end the text.
+std::string shown_line(const std::string& line) {
+  std::string shown;
+  shown.reserve(line.size());
+  for (char c : line) {
+    if (c == '\0') {
+      shown.push_back('^');
+      c = '@';
+    }
+    shown.push_back(c);
+  }
+  return shown;
+}
+
 }  // namespace
+
+run_error too_long(std::string_view line) {
+  return {fault::LINE_TOO_LONG, std::string(line.substr(0, SHOWN_START))};
+}
 
 void say_error(const run_error& e) {
   for (const fault_text& t : FAULT_TEXTS) {
     if (t.what != e.what) continue;
-    const std::string subject = t.names_file ? platform::shown_name(e.subject) : e.subject;
+    const std::string subject =
+        t.names_file ? platform::shown_name(e.subject) : shown_line(e.subject);
     if (t.on_stderr)
       platform::say_err(t.format, subject.c_str());
     else

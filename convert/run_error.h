@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace convert {
 
@@ -25,6 +26,7 @@ enum class fault : uint8_t {
   NOT_SREC,         // the same for an S-record input
   NOT_ASCENDING,    // a binary image's address that the image has passed
   BAD_LINE,         // subject: the line, as read
+  LINE_TOO_LONG,    // a record line longer than the longest record; subject: its start
   TABLE_FULL,       // the run table of shaping is full
   NO_FORM,          // shaping found no record at all
   QUIET,            // a failure with nothing to say
@@ -36,6 +38,10 @@ struct run_error {
 
   bool failed() const { return what != fault::NONE; }
 };
+
+// The refusal of a record line too long to be a record: its start shows
+// which line it is.
+run_error too_long(std::string_view line);
 
 // Prints the message of e on the console (SAME_AS_CONSOLE on standard
 // error: standard output is the file being protected); nothing for NONE

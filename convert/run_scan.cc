@@ -15,9 +15,9 @@ scan_result scan(record_reader<SCAN_POLICY>& reader, scan_state& st, int64_t lim
     line_kind k = reader.next(&rec);
     if (k == line_kind::END_OF_INPUT) break;
     if (k == line_kind::UNMARKED) continue;  // lines before the form is known
-    if (k == line_kind::BAD) {
+    if (k == line_kind::BAD || k == line_kind::TOO_LONG) {
       st.refused = reader.line();
-      return scan_result::REFUSED;
+      return k == line_kind::BAD ? scan_result::REFUSED : scan_result::TOO_LONG;
     }
     if (rec.type == record_type::DATA) {
       bool relative = !base_known && rec.form == FMT_IHEX;

@@ -14,6 +14,7 @@ namespace convert {
 enum class scan_result : uint8_t {
   DONE,     // the limit, the form (until_form) or the end of the input reached
   REFUSED,  // a line that is no readable record: see scan_state::refused
+  TOO_LONG,  // a record line too long: see scan_state::refused
   FULL,     // the run table is full
 };
 

@@ -11,10 +11,9 @@
 namespace convert {
 namespace {
 
-enum class step : uint8_t { GO_ON, STOP, FAIL, FAIL_QUIETLY };
+enum class step : uint8_t { GO_ON, STOP, FAIL, TOO_LONG };
 
-// Each line goes to the writer of its own form; only the writer of the form
-// read last is finished.
+// Each data byte goes to the writer of the input's one form.
 class shifter {
  public:
   shifter(const run_config& config, platform::out_file& out)
@@ -22,33 +21,28 @@ class shifter {
         ihex_(out, config.shape),
         srec_(out, config.shape) {}
 
-  format_kind seen_kind() const { return seen_kind_; }
   writer& writer_for(format_kind form) {
     if (form == FMT_IHEX) return ihex_;
     return srec_;
   }
 
-  // What a line of the reader's means here; line is the line as read.
-  step handle(line_kind k, const record& rec, std::string_view line) {
-    if (k == line_kind::RECORD && rec.type == record_type::DATA && line.size() >= 10) {
-      seen_kind_ = rec.form;  // the common line, ahead of the tests below
-      put(rec);
+  // What a line of the reader's means here.
+  step handle(line_kind k, const record& rec) {
+    if (k == line_kind::RECORD && rec.type == record_type::DATA) {
+      put(rec);  // the common line, ahead of the tests below
       return step::GO_ON;
     }
-    if (k == line_kind::UNMARKED || line.size() < 2) return step::GO_ON;  // blank lines, comments
-    seen_kind_ = rec.form;
-    if (line.size() < (rec.form == FMT_IHEX ? 10u : 9u)) return step::FAIL_QUIETLY;
+    if (k == line_kind::UNMARKED) return step::GO_ON;  // blank lines, comments
+    if (k == line_kind::TOO_LONG) return step::TOO_LONG;
     if (k == line_kind::BAD) return step::FAIL;
     switch (rec.type) {
-      case record_type::DATA:
-        put(rec);
-        return step::GO_ON;
       case record_type::END:
         return step::STOP;
       case record_type::HEADER:
       case record_type::SEGMENT_BASE:
       case record_type::LINEAR_BASE:
         return step::GO_ON;
+      case record_type::DATA:
       case record_type::NONE:
       case record_type::OTHER:
         break;
@@ -66,12 +60,11 @@ class shifter {
   }
 
   uint32_t offset_;
-  format_kind seen_kind_ = FMT_NONE;
   ihex_writer ihex_;
   srec_writer srec_;
 };
 
-// Every line through the shifter, then the writer of the form read last
+// Every line through the shifter, then the writer of the input's form
 // finished; or what went wrong first.
 run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_output& output,
                     shifter& sh) {
@@ -80,14 +73,14 @@ run_error shift_all(platform::in_file& in, const mode_input& in_source, mode_out
   for (;;) {
     line_kind k = reader.next(&rec);
     if (k == line_kind::END_OF_INPUT || output.failed()) break;
-    step s = sh.handle(k, rec, reader.line());
+    const step s = sh.handle(k, rec);
     if (s == step::STOP) break;
     if (s == step::FAIL) return {fault::BAD_LINE, std::string(reader.line())};
-    if (s == step::FAIL_QUIETLY) return {fault::QUIET, ""};
+    if (s == step::TOO_LONG) return too_long(reader.line());
   }
   if (in.failed()) return {fault::READ, in_source.name()};
-  if (sh.seen_kind() == FMT_NONE) return {fault::QUIET, ""};  // nothing was a record
-  sh.writer_for(sh.seen_kind()).finish();
+  if (reader.form() == FMT_NONE) return {fault::QUIET, ""};  // nothing was a record
+  sh.writer_for(reader.form()).finish();
   return {};
 }
 

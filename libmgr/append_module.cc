@@ -27,6 +27,20 @@ void note_extent_line(module_extent& extent, int section, std::string_view line)
   if (read_hex(line.substr(end), &value)) note_extent(extent, section, value);
 }
 
+// What an object line would break in the library, or NONE: a line a delete
+// takes for a module start, a function no delete finds, bytes that are no
+// text (a UTF-16 file has NULs, or nothing but its byte-order mark in ASCII).
+fault_kind breaking_line(std::string_view line, bool first) {
+  if (std::memchr(line.data(), '\0', line.size()) != nullptr)
+    return fault_kind::OBJECT_NOT_TEXT;
+  if (first && (begins_with(line, "\xFF\xFE") || begins_with(line, "\xFE\xFF")))
+    return fault_kind::OBJECT_NOT_TEXT;
+  if (begins_with(line, "S")) return fault_kind::OBJECT_MODULE_START;
+  if (is_function_line(line) && function_name(line).empty())
+    return fault_kind::OBJECT_NAMELESS_FUNCTION;
+  return fault_kind::NONE;
+}
+
 // Takes the name and value of a function line and registers the name.
 fault take_function(key_table& names, module_extent& extent, std::string_view line) {
   size_t end = 0;
@@ -60,7 +74,12 @@ void note_extent(module_extent& extent, int section, uint32_t value) {
 fault gather_object(key_table& names, platform::in_file& object, object_summary* summary) {
   *summary = object_summary();
   int section = SECTION_CODE;
+  bool first = true;
+  bool end_record = false;
   for (std::string_view line = object.read_line(); !line.empty(); line = object.read_line()) {
+    if (fault_kind refused = breaking_line(line, first); refused != fault_kind::NONE)
+      return {refused, {}};
+    first = false;
     if (is_function_line(line)) {
       if (fault f = take_function(names, summary->extent, line)) return f;
       ++summary->function_count;
@@ -73,8 +92,11 @@ fault gather_object(key_table& names, platform::in_file& object, object_summary*
     } else if (is_data_record(line)) {
       uint32_t address = 0;
       if (read_hex(line.substr(3, 4), &address)) note_extent(summary->extent, section, address);
+    } else if (is_end_record(line)) {
+      end_record = true;
     }
   }
+  if (!end_record) return {fault_kind::OBJECT_NO_END_RECORD, {}};
   return {};
 }
 
@@ -123,10 +145,12 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
 
 fault append_object(library_change& change, platform::in_file& object,
                     const std::string& object_path, const library_change::filler& copy_old,
-                    library_writer::earlier_output earlier) {
+                    const std::function<void()>& before_end) {
   object_summary summary;
-  if (fault f = gather_object(change.names(), object, &summary)) return f;
+  fault refused = gather_object(change.names(), object, &summary);
   if (object.failed()) return file_open_fault(object_path);
+  if (refused.subject.empty()) refused.subject = object_path;  // the object's own form
+  if (refused) return refused;
   if (summary.function_count == 0) platform::say("library information not found!!!\n");
 
   platform::say("Append function\n");
@@ -137,8 +161,10 @@ fault append_object(library_change& change, platform::in_file& object,
     if (object.failed()) return file_open_fault(object_path);
     return {};
   };
-  return change.write(
-      fill, [] { platform::say("Append end\n\n"); }, earlier);
+  return change.write(fill, [&before_end] {
+    if (before_end) before_end();
+    platform::say("Append end\n\n");
+  });
 }
 
 fault append_module(key_table& names, const std::string& library_path,

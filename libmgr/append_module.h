@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fault.h"
@@ -34,7 +35,11 @@ struct object_summary {
 
 // First pass, from where the object stands to its end. Every function name is
 // tested against names and registered in it, so that a name the object
-// defines twice is caught too: NAME_TAKEN, or NAME_NOT_REGISTERED.
+// defines twice is caught too: NAME_TAKEN, or NAME_NOT_REGISTERED. An object
+// that would break the library is refused with an OBJECT_ kind and no
+// subject (the caller names the object): a line that begins with "S", a
+// function line without a name, a NUL byte or a UTF-16 byte-order mark, no
+// end record.
 fault gather_object(key_table& names, platform::in_file& object, object_summary* summary);
 
 // Second pass, from where the object stands to its end: the module's header
@@ -49,11 +54,11 @@ void copy_library_text(platform::in_file& library, platform::out_file& out);
 
 // The append from the opened object on, as a change: the first pass, then a
 // new library of copy_old's lines (what it holds before the module) and the
-// module. The same faults as append_module.
-fault append_object(
-    library_change& change, platform::in_file& object, const std::string& object_path,
-    const library_change::filler& copy_old,
-    library_writer::earlier_output earlier = library_writer::earlier_output::FLUSH_FIRST);
+// module; before_end, when given, runs once the module is in, just before
+// "Append end" is said. The same faults as append_module.
+fault append_object(library_change& change, platform::in_file& object,
+                    const std::string& object_path, const library_change::filler& copy_old,
+                    const std::function<void()>& before_end = {});
 
 // The module appended and the names reloaded; or, with the library as it
 // was, a fault: a file does not open (FILE_OPEN), a function name is taken,

@@ -14,8 +14,9 @@ enum class shown_as { PATH, TEXT };
 
 struct fault_text {
   fault_kind kind;
-  const char* format;  // its one %s is the subject
+  const char* format;  // its one %s is the subject; none on standard error
   shown_as subject;
+  bool on_stderr = false;
 };
 
 constexpr fault_text FAULT_TEXTS[] = {
@@ -24,6 +25,14 @@ constexpr fault_text FAULT_TEXTS[] = {
     {fault_kind::NAME_TAKEN, "２重登録です [%s]\n", shown_as::TEXT},
     {fault_kind::NAME_TWICE, "２重定義されています [%s]\n", shown_as::TEXT},
     {fault_kind::NAME_NOT_REGISTERED, "ライブラリ名登録に失敗しました [%s]\n", shown_as::TEXT},
+    {fault_kind::LOCK_UNAVAILABLE, "ライブラリをロックできません [%s]!!!\n", shown_as::PATH},
+    {fault_kind::SAME_AS_CONSOLE, "入出力ファイル名が同一です\n", shown_as::PATH, true},
+    {fault_kind::LOG_NOT_WRITTEN, "標準出力に書き込めません!!!\n", shown_as::PATH, true},
+    {fault_kind::OBJECT_MODULE_START, "S で始まる行は登録できません [%s]!!!\n", shown_as::PATH},
+    {fault_kind::OBJECT_NO_END_RECORD, "エンドレコードがありません [%s]!!!\n", shown_as::PATH},
+    {fault_kind::OBJECT_NAMELESS_FUNCTION, "関数名のない関数行があります [%s]!!!\n",
+     shown_as::PATH},
+    {fault_kind::OBJECT_NOT_TEXT, "テキストファイルではありません [%s]!!!\n", shown_as::PATH},
 };
 
 }  // namespace
@@ -31,6 +40,10 @@ constexpr fault_text FAULT_TEXTS[] = {
 void say_fault(const fault& f) {
   for (const fault_text& t : FAULT_TEXTS) {
     if (t.kind != f.kind) continue;
+    if (t.on_stderr) {  // these texts name nothing
+      platform::say_err(t.format, "");
+      continue;
+    }
     std::string shown = t.subject == shown_as::PATH ? platform::shown_name(f.subject)
                                                     : platform::shown_text(f.subject);
     platform::say(t.format, shown.c_str());

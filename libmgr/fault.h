@@ -18,6 +18,17 @@ enum class fault_kind {
   NAME_TAKEN,           // an object defines a name the library or the object has
   NAME_TWICE,           // the library defines a name twice
   NAME_NOT_REGISTERED,  // the key table refused the name (its refusal told first)
+  LOCK_UNAVAILABLE,     // the library's change lock could not be had: the library's path
+  SAME_AS_CONSOLE,      // standard output is the library (standard error)
+  LOG_NOT_WRITTEN,      // standard output could not be written (standard error)
+  // An object that would break the library (its path): a line that a delete
+  // takes for a module start, no end record (the module would run on into
+  // the next one), a function line without a name (no delete finds it), or
+  // no text at all (a NUL byte, a UTF-16 byte-order mark).
+  OBJECT_MODULE_START,
+  OBJECT_NO_END_RECORD,
+  OBJECT_NAMELESS_FUNCTION,
+  OBJECT_NOT_TEXT,
 };
 
 struct fault {

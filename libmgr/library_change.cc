@@ -11,13 +11,12 @@ fault library_change::open_library() {
   return {};
 }
 
-fault library_change::write(const filler& fill, const std::function<void()>& announce_end,
-                            library_writer::earlier_output earlier) {
+fault library_change::write(const filler& fill, const std::function<void()>& announce_end) {
   library_writer writer;
   if (fault f = writer.begin(library_path_)) return f;
   if (fault f = fill(writer.out())) return f;
   library_.close();
-  if (fault f = writer.commit(announce_end, earlier)) return f;
+  if (fault f = writer.commit(announce_end)) return f;
   names_.key_table_reset();
   return load_library(names_, library_path_);
 }

@@ -48,10 +48,9 @@ class library_change {
   // Fills the new library: a fault ends the change with the library as it was.
   using filler = std::function<fault(platform::out_file& out)>;
 
-  // The new library made, filled by fill, put in place with announce_end (see
-  // library_writer::commit for earlier), and the names reloaded.
-  fault write(const filler& fill, const std::function<void()>& announce_end,
-              library_writer::earlier_output earlier = library_writer::earlier_output::FLUSH_FIRST);
+  // The new library made, filled by fill, put in place with announce_end, and
+  // the names reloaded.
+  fault write(const filler& fill, const std::function<void()>& announce_end);
 
  private:
   key_table& names_;

@@ -11,10 +11,10 @@ fault library_writer::begin(const std::string& library_path) {
   return {};
 }
 
-fault library_writer::commit(const std::function<void()>& announce, earlier_output earlier) {
+fault library_writer::commit(const std::function<void()>& announce) {
   // What the change printed so far goes ahead of the end, so that little is
   // left to write while interrupts are held.
-  if (earlier == earlier_output::FLUSH_FIRST) platform::console_flush();
+  platform::console_flush();
   auto in_place = [&announce] {
     announce();
     platform::console_flush();

@@ -36,18 +36,13 @@ class library_writer {
   // Where the new library's bytes go. Write errors are remembered.
   platform::out_file& out() { return file_.out(); }
 
-  // What the change printed before its commit: written out first, or held
-  // and written with the end message (an update, whose "Delete end" must not
-  // reach a log unless the change is in the library).
-  enum class earlier_output { FLUSH_FIRST, WITH_END };
-
   // Puts the new library in place and then runs announce (which prints the
-  // end message), standard output flushed after it: a log shows the end of
-  // every change that is in the library, and only those, even when the run
-  // is ended by a signal right after. With the library untouched: FILE_WRITE,
-  // or FILE_OPEN when another program kept the library open (Windows).
-  fault commit(const std::function<void()>& announce,
-               earlier_output earlier = earlier_output::FLUSH_FIRST);
+  // end message), standard output flushed before and after it: a log shows
+  // the end of every change that is in the library, and only those, even
+  // when the run is ended by a signal right after. With the library
+  // untouched: FILE_WRITE, or FILE_OPEN when another program kept the
+  // library open (Windows).
+  fault commit(const std::function<void()>& announce);
 
  private:
   std::string library_path_;  // as the user named it, for its faults

@@ -12,6 +12,8 @@
 #include "platform/arguments.h"
 #include "platform/change_lock.h"
 #include "platform/console.h"
+#include "platform/file_io.h"
+#include "platform/fs.h"
 #include "platform/interrupts.h"
 #include "show_library.h"
 #include "update_module.h"
@@ -59,13 +61,19 @@ bool run_option(key_table& names, const std::string& library_path, std::string_v
 
 // 0 when every option succeeded, 1 otherwise. The run holds the library's
 // change lock from its first read to its last change, so that runs started
-// together (make -j) take turns and none loses another's change.
+// together (make -j) take turns and none loses another's change; without the
+// lock it changes nothing. A log that cannot be written ends the run: no
+// change goes on unrecorded.
 int run_options(key_table& names, const std::string& library_path, int count, char** options) {
   platform::change_lock lock;
-  lock.acquire(library_path, [&library_path] {
+  bool locked = lock.acquire(library_path, [&library_path] {
     platform::say("Waiting for library [%s]!!!\n", platform::shown_name(library_path).c_str());
     platform::console_flush();  // a run that waits long shows why at once
   });
+  if (!locked) {
+    say_fault({fault_kind::LOCK_UNAVAILABLE, library_path});
+    return 1;
+  }
   if (fault f = load_library(names, library_path)) {
     say_fault(f);
     return 1;
@@ -74,13 +82,18 @@ int run_options(key_table& names, const std::string& library_path, int count, ch
     fault result;
     if (!run_option(names, library_path, options[i], &result)) return 1;
     say_fault(result);
-    platform::console_flush();  // a log shows each option as it ends, even if the run is killed
-    if (result) return 1;
+    // A log shows each option as it ends, even if the run is killed.
+    if (!platform::console_flush() || result) return 1;
   }
   return 0;
 }
 
 int run(int argc, char** argv) {
+  // The banner and every message would land in the library.
+  if (argc >= 2 && platform::standard_output_is(argv[1])) {
+    say_fault({fault_kind::SAME_AS_CONSOLE, argv[1]});
+    return 1;
+  }
   platform::say("%s\n\n", "VORK library tool Version 1.10  Copyright (c) 2026 Tessvar project");
   if (argc < 2) {
     show_usage();
@@ -100,6 +113,7 @@ int run(int argc, char** argv) {
 }  // namespace libmgr
 
 int main(int argc, char** argv) {
+  platform::guard_standard_streams();
   platform::prepare_signals();
   std::vector<std::string> args = platform::command_line(argc, argv);
   std::vector<char*> arg_pointers;
@@ -107,7 +121,11 @@ int main(int argc, char** argv) {
   for (std::string& a : args) arg_pointers.push_back(a.data());
   arg_pointers.push_back(nullptr);
   int status = libmgr::run(static_cast<int>(args.size()), arg_pointers.data());
-  // Output that never reached the console is a failed run.
-  if (!platform::console_flush()) status = 1;
+  // Output that never reached the console is a failed run, and says so
+  // where it still can.
+  if (!platform::console_flush()) {
+    libmgr::say_fault({libmgr::fault_kind::LOG_NOT_WRITTEN, ""});
+    status = 1;
+  }
   return status;
 }

@@ -17,13 +17,16 @@ bool take_first_name(platform::in_file& object, std::string* name) {
 }
 
 // The module at start shown, its names taken out of the table, and the
-// object appended to the library less that module, as one change.
+// object appended to the library less that module, as one change. "Delete
+// end" and its empty line stand between the old module and the new one, but
+// only a change that is in the library shows them: what the append says is
+// held until then.
 fault replace_module(library_change& change, platform::in_file& object,
                      const std::string& object_path, long start) {
   platform::say("Delete function\n");
   if (!show_module(change.library(), start)) return change.unreadable();
-  platform::say("Delete end\n\n");
 
+  platform::held_output append_lines;
   change.names().key_table_reset();
   if (!load_names_outside_module(change.names(), change.library(), start))
     return change.unreadable();
@@ -31,9 +34,9 @@ fault replace_module(library_change& change, platform::in_file& object,
     if (!copy_without_module(change.library(), start, out, true)) return change.unreadable();
     return {};
   };
-  // "Delete end" reaches a log only with the change it is part of.
-  return append_object(change, object, object_path, copy_old,
-                       library_writer::earlier_output::WITH_END);
+  return append_object(change, object, object_path, copy_old, [&append_lines] {
+    append_lines.release([] { platform::say("Delete end\n\n"); });
+  });
 }
 
 }  // namespace

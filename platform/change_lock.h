@@ -13,11 +13,21 @@
 // folder, since a file server honours the lock. The lock file stays: removing
 // it would let a run that has just opened it lock a file that no other run
 // finds any more. The lock belongs to the operating system: a run that is
-// killed releases it. One implementation per system: change_lock_posix.cc
-// (flock) and change_lock_win32.cc (LockFileEx); the waiting is shared, in
+// killed releases it. Every build locks the same thing, the first byte of
+// the lock file, so the POSIX and the Windows build (under Wine, or on a PC
+// through Samba) exclude each other too. One implementation per system:
+// change_lock_posix.cc (an open-file-description record lock, which belongs
+// to the open file as flock did: two opens in one process exclude each
+// other) and change_lock_win32.cc (LockFileEx); the waiting is shared, in
 // change_lock.cc.
+//
+// No change runs unguarded: a lock file that cannot be opened or locked
+// (another program holds it without sharing, the folder takes no new file)
+// is tried again as a held lock is, for UNAVAILABLE_PATIENCE, and then the
+// caller is told.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,16 +43,23 @@ class change_lock {
 
   // Waits until this run may change the file at path; on_wait, when given,
   // runs once when the wait has lasted a second (the caller says so). False
-  // when no lock can be had (the folder takes no lock file, or path is no
-  // plain file); the caller then goes on unguarded, as before locks existed.
+  // when no lock could be had for UNAVAILABLE_PATIENCE: the caller must not
+  // change the file. A path that is no plain file (a folder, a device) or
+  // whose folder does not exist needs no lock, as nothing can be put in its
+  // place: true at once.
   bool acquire(const std::string& path, const std::function<void()>& on_wait = {});
+
+  // How long a lock file that cannot be opened or locked is tried again. A
+  // lock held by another run is waited for as long as that run lasts.
+  static constexpr std::chrono::milliseconds UNAVAILABLE_PATIENCE{5000};
 
   // The lock file that guards path.
   static std::string lock_file_for(const std::string& path);
 
  private:
   enum class attempt { LOCKED, BUSY, FAILED };
-  static intptr_t open_lock_file(const std::string& lock_path);  // -1 when it does not open
+  // -1 when it does not open; path is the file the lock guards.
+  static intptr_t open_lock_file(const std::string& lock_path, const std::string& path);
   static attempt try_lock(intptr_t handle);
   static void release(intptr_t handle);  // unlocks and closes
 

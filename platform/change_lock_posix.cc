@@ -1,5 +1,10 @@
 // Changes to one file wait for each other, on POSIX systems (see
-// change_lock.h): flock on the lock file.
+// change_lock.h): an open-file-description record lock on the first byte of
+// the lock file, the byte the Windows build locks with LockFileEx. Wine and
+// Samba turn a Windows lock into a POSIX record lock, which this one meets;
+// NFS passes it on to the server. Where the system has no such lock (no
+// F_OFD_SETLK), flock: the POSIX runs then exclude each other, but not a
+// Windows run on the same folder.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -39,10 +44,19 @@ std::string change_lock::lock_file_for(const std::string& path) {
   return (folder == "/" ? "" : folder) + "/." + base_name(file) + ".quor-lock";
 }
 
-intptr_t change_lock::open_lock_file(const std::string& lock_path) {
-  // Read and write: flock over NFS becomes a byte-range lock, which needs it.
-  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// Read and write: a write lock needs both. A new lock file may be written by
+// whoever may write the file it guards (its mode bits, umask aside), so that
+// every user who changes the library can take its lock.
+intptr_t change_lock::open_lock_file(const std::string& lock_path, const std::string& path) {
+  constexpr int FLAGS = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(lock_path.c_str(), FLAGS);
+  if (fd < 0 && errno == ENOENT) {
+    struct stat guarded;
+    bool guarded_exists = stat(path.c_str(), &guarded) == 0;
+    fd = ::open(lock_path.c_str(), FLAGS | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 && guarded_exists) fchmod(fd, guarded.st_mode & 0666);
+    if (fd < 0 && errno == EEXIST) fd = ::open(lock_path.c_str(), FLAGS);  // another run made it
+  }
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -53,9 +67,20 @@ intptr_t change_lock::open_lock_file(const std::string& lock_path) {
 }
 
 change_lock::attempt change_lock::try_lock(intptr_t handle) {
+  int fd = static_cast<int>(handle);
   for (;;) {
-    if (flock(static_cast<int>(handle), LOCK_EX | LOCK_NB) == 0) return attempt::LOCKED;
+#ifdef F_OFD_SETLK
+    struct flock first_byte = {};
+    first_byte.l_type = F_WRLCK;
+    first_byte.l_whence = SEEK_SET;
+    first_byte.l_start = 0;
+    first_byte.l_len = 1;
+    if (fcntl(fd, F_OFD_SETLK, &first_byte) == 0) return attempt::LOCKED;
+    if (errno == EAGAIN || errno == EACCES) return attempt::BUSY;
+#else
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return attempt::LOCKED;
     if (errno == EWOULDBLOCK) return attempt::BUSY;
+#endif
     if (errno != EINTR) return attempt::FAILED;
   }
 }

@@ -7,7 +7,7 @@ namespace platform {
 
 std::string change_lock::lock_file_for(const std::string&) { return {}; }
 
-intptr_t change_lock::open_lock_file(const std::string&) { return -1; }
+intptr_t change_lock::open_lock_file(const std::string&, const std::string&) { return -1; }
 
 change_lock::attempt change_lock::try_lock(intptr_t) { return attempt::LOCKED; }
 

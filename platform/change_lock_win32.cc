@@ -42,7 +42,7 @@ std::string change_lock::lock_file_for(const std::string& path) {
   return narrow(file.substr(0, slash + 1) + L"." + file.substr(slash + 1) + L".quor-lock");
 }
 
-intptr_t change_lock::open_lock_file(const std::string& lock_path) {
+intptr_t change_lock::open_lock_file(const std::string& lock_path, const std::string&) {
   std::wstring wide = system_path(lock_path);
   constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   // Hidden: a leading dot hides nothing on Windows.

@@ -61,6 +61,21 @@ void put(const console_stream& s, out_file& out, const std::string& text) {
   write_wide_console(s.handle, lines, true);
 }
 
+// The text said while output is held (held_output), or none.
+std::string*& held_text() {
+  static std::string* held = nullptr;
+  return held;
+}
+
+// Text for standard output: to the held text, or to the stream.
+void put_out(const std::string& text) {
+  if (std::string* held = held_text()) {
+    held->append(text);
+    return;
+  }
+  put(standard_out(), console(), text);
+}
+
 // Stored text for a stream: its bytes, or characters for a screen.
 std::string text_for_stream(std::string_view text, console_kind kind) {
   if (kind == console_kind::BYTES || is_utf8(text)) return std::string(text);
@@ -85,7 +100,7 @@ void say(const char* format, ...) {
   va_start(args, format);
   std::string text = render(standard_out(), format, args);
   va_end(args);
-  put(standard_out(), console(), text);
+  put_out(text);
 }
 
 void say_err(const char* format, ...) {
@@ -112,13 +127,28 @@ std::string shown_text_err(std::string_view text) {
 
 void say_stored(std::string_view text) {
   const console_stream& s = standard_out();
-  if (s.kind == console_kind::BYTES) {
-    console().put_text(text);
+  if (s.kind == console_kind::BYTES && held_text() == nullptr) {
+    console().put_text(text);  // the hot path of a long listing: no copy
     return;
   }
-  put(s, console(), text_for_stream(text, s.kind));
+  put_out(text_for_stream(text, s.kind));
 }
 
 bool console_flush() { return console().flush(); }
+
+held_output::held_output() : holding_(held_text() == nullptr) {
+  if (holding_) held_text() = &text_;
+}
+
+held_output::~held_output() { release(); }
+
+void held_output::release(const std::function<void()>& before) {
+  if (!holding_) return;
+  holding_ = false;
+  held_text() = nullptr;
+  if (before) before();
+  if (!text_.empty()) put(standard_out(), console(), text_);
+  text_.clear();
+}
 
 }  // namespace platform

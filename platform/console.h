@@ -12,6 +12,7 @@
 // it where a log must show progress (each quor option, morbel's start).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,5 +50,23 @@ void say_stored(std::string_view text);
 
 // Flushes standard output; false if anything written to it was lost.
 bool console_flush();
+
+// Messages on standard output kept back while one lives, so that a message
+// decided later can still go before them (an update's "Delete end", which a
+// log shows only when the change is in). One at a time.
+class held_output {
+ public:
+  held_output();   // from now on say() and say_stored() keep their text here
+  ~held_output();  // what is still held goes out, in order
+  held_output(const held_output&) = delete;
+  held_output& operator=(const held_output&) = delete;
+
+  // Stops holding: what before says goes out first, then the held text.
+  void release(const std::function<void()>& before = {});
+
+ private:
+  std::string text_;  // as the stream shows it, line ends still LF
+  bool holding_ = false;
+};
 
 }  // namespace platform

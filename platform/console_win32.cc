@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "console_os.h"
+#include "sjis.h"
 #include "wide_win32.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ bool write_wide_console(file_handle h, std::string_view text, bool utf8) {
 // or a pipe gets them in Shift_JIS, like the rest of the message.
 std::string name_for_stream(const std::string& path, console_kind kind) {
   if (kind == console_kind::WIDE_CONSOLE) return path;
-  return narrow(widen(path), CODE_PAGE_SHIFT_JIS);
+  return to_sjis(path);  // '?' for what Shift_JIS lacks: no best fit, which names another file
 }
 
 }  // namespace platform

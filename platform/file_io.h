@@ -28,6 +28,12 @@ file_handle standard_input();
 file_handle standard_output();
 file_handle standard_error();
 
+// A standard stream that the run was started without (`>&-`) is taken by
+// something that refuses every read and write, so that no file the tool
+// opens later gets its number and its messages: a write to it then fails
+// as a write to a closed stream should. Called first by a tool's main.
+void guard_standard_streams();
+
 // Bytes read (0 at the end), or -1 after an error.
 int64_t read_some(file_handle h, char* dst, size_t n);
 // Bytes written (possibly fewer than n), or -1 after an error.

@@ -34,6 +34,16 @@ file_handle standard_input() { return STDIN_FILENO; }
 file_handle standard_output() { return STDOUT_FILENO; }
 file_handle standard_error() { return STDERR_FILENO; }
 
+// /dev/null opened for reading only: a write to it fails (EBADF). open()
+// takes the lowest free number, the one just found closed.
+void guard_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
+    if (opened != fd && opened >= 0) ::close(opened);  // not the number wanted: let it be
+  }
+}
+
 int64_t read_some(file_handle h, char* dst, size_t n) {
   for (;;) {
     ssize_t r = ::read(fd_of(h), dst, n);

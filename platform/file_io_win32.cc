@@ -34,6 +34,9 @@ file_handle standard_input() { return from_handle(GetStdHandle(STD_INPUT_HANDLE)
 file_handle standard_output() { return from_handle(GetStdHandle(STD_OUTPUT_HANDLE)); }
 file_handle standard_error() { return from_handle(GetStdHandle(STD_ERROR_HANDLE)); }
 
+// A handle Windows opens is never a standard stream's, whatever is missing.
+void guard_standard_streams() {}
+
 int64_t read_some(file_handle h, char* dst, size_t n) {
   DWORD got = 0;
   if (ReadFile(handle_of(h), dst, static_cast<DWORD>(std::min(n, MAX_CALL_BYTES)), &got, nullptr))

@@ -73,6 +73,12 @@ bool in_file::fill() {
 
 // Byte by byte into line_, over block boundaries and dropped CRs. The raw
 // position advances over every byte consumed, CRs included.
+// True when the CR just read is followed by neither an LF nor another CR.
+bool in_file::lone_cr_at_pos() {
+  if (pos_ == end_ && !fill()) return true;
+  return buf_[pos_] != '\n' && buf_[pos_] != '\r';
+}
+
 std::string_view in_file::read_line_slow(size_t max_chars) {
   line_.clear();
   if (stopped_ || max_chars == 0) return line_;
@@ -84,7 +90,11 @@ std::string_view in_file::read_line_slow(size_t max_chars) {
       break;
     }
     ++pos_;
-    if (c == '\r') continue;
+    if (c == '\r') {
+      if (!lone_cr_ends_line_ || !lone_cr_at_pos()) continue;
+      line_.push_back('\n');
+      break;
+    }
     line_.push_back(c);
     if (c == '\n' || line_.size() == max_chars) break;
   }

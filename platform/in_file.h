@@ -1,7 +1,8 @@
 // Input files, read in large blocks.
 //
 // Text reading behaves like the text-mode streams the file formats were made
-// for: every CR byte is dropped, a 0x1A byte ends the input, and a line is
+// for: every CR byte is dropped (or, for a reader that asks, a CR that no LF
+// follows ends its line), a 0x1A byte ends the input, and a line is
 // handed out with its LF, at most `max_chars` characters per read, so a
 // longer line arrives in pieces exactly as a fixed line buffer would take it.
 // Positions are raw byte offsets in the file, good for seeking back to a line.
@@ -36,6 +37,9 @@ class in_file {
   // the same lines, positions, seeks and 0x1A (for tests and fuzzing).
   void open_memory(std::string_view bytes);
   bool is_open() const { return handle_ != NO_FILE || in_memory_; }
+  // From now on a CR, or a run of them, that no LF follows ends its line as
+  // an LF would (files of the old Mac OS), where it is otherwise dropped.
+  void end_lines_at_lone_cr() { lone_cr_ends_line_ = true; }
   void close();
 
   // The next text line, LF included when the line has one: at most
@@ -112,6 +116,7 @@ class in_file {
  private:
   bool fill();  // reads more after end_, keeping [pos_, end_); false at EOF
   std::string_view read_line_slow(size_t max_chars);
+  bool lone_cr_at_pos();
 
   file_handle handle_ = NO_FILE;
   bool in_memory_ = false;  // buf_ holds the whole input
@@ -126,6 +131,7 @@ class in_file {
   bool at_eof_ = false;      // the file has no more bytes
   bool stopped_ = false;     // a 0x1A byte ended the text
   bool failed_ = false;
+  bool lone_cr_ends_line_ = false;
 };
 
 }  // namespace platform

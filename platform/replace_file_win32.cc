@@ -11,15 +11,33 @@
 namespace platform {
 namespace {
 
-// True when the existing file may be written: not read-only, not locked
-// against writing, and this user may write it.
+// True when this user may write the existing file. A file that another
+// program holds open without sharing writing may be written once it lets go:
+// commit() waits for it as for any program that holds the file.
 bool writable(const std::wstring& path) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+  }
   CloseHandle(h);
   return true;
+}
+
+// The attributes a file keeps across its replacement, as a POSIX file keeps
+// its mode. Archive is set on the new file as on every changed file.
+constexpr DWORD KEPT_ATTRIBUTES =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Gives the new file the old file's kept attributes (none for a new file).
+void keep_attributes(HANDLE h, DWORD old_attributes) {
+  DWORD kept = old_attributes == INVALID_FILE_ATTRIBUTES ? 0 : old_attributes & KEPT_ATTRIBUTES;
+  if (kept == 0) return;
+  FILE_BASIC_INFO info{};  // times of zero stay as they are
+  info.FileAttributes = kept | FILE_ATTRIBUTE_ARCHIVE;
+  SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info);
 }
 
 // The file a path leads to, links followed (the path itself when it leads
@@ -60,6 +78,7 @@ bool replace_file::begin(const std::string& path) {
         CreateFileW(system_path(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      keep_attributes(h, attributes);
       remove_on_interrupt(temp);
       handle_ = reinterpret_cast<file_handle>(h);
       temp_path_ = temp;

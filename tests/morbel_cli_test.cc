@@ -45,6 +45,9 @@ TEST_F(Morbel, UsageTextIsExactShiftJis) {
                                                                 {"a.hex", "+0"},
                                                                 {"a.hex", "+"},
                                                                 {"a.hex", "+zz"},
+                                                                {"a.hex", "+108000000"},
+                                                                {"a.hex", "+8000000zz"},
+                                                                {"a.hex", "-0x10 "},
                                                                 {"a.hex", ""},
                                                                 {"a.hex", "-"}}) {
     RunResult r = run(args);
@@ -124,14 +127,24 @@ TEST_F(Morbel, FillCodeAfterTheOutputName) {
     std::string file;
     char fill;
   } cases[] = {
-      {"a.bin,00", "a.bin", '\x00'},  {"b.bin,", "b.bin", '\xFF'},
-      {"c.bin,zz", "c.bin", '\xFF'},  {"d.bin,ff,00", "d.bin", '\xFF'},
-      {"e.bin,1A5", "e.bin", '\xA5'}, {"f.bin", "f.bin", '\xFF'},
+      {"a.bin,00", "a.bin", '\x00'},  {"e.bin,1A5", "e.bin", '\xA5'},
+      {"f.bin", "f.bin", '\xFF'},     {"g.bin,0x5a", "g.bin", '\x5A'},
+      {"h.bin, 7", "h.bin", '\x07'},  {"i.bin,123456789", "i.bin", '\x89'},
   };
   for (const auto& c : cases) {
     RunResult r = run({"a.hex", "-IB", c.out_arg});
     EXPECT_EQ(r.status, 0) << c.out_arg;
     EXPECT_EQ(dir.read(c.file), std::string(16, c.fill) + "\xAB\xCD") << c.out_arg;
+  }
+  // Text after the comma that is not a whole number: a name with a comma of
+  // its own, or a slip. Refused, and nothing written under any name.
+  for (const std::string out_arg : {"b.bin,", "c.bin,zz", "d.bin,ff,00", "rom.bin,5Azz",
+                                    "Smith, John.bin"}) {
+    RunResult r = run({"a.hex", "-IB", out_arg});
+    EXPECT_EQ(r.status, 1) << out_arg;
+    EXPECT_EQ(r.out, console("出力ファイル名が間違っています\n")) << out_arg;
+    const std::string name = out_arg.substr(0, out_arg.find(','));
+    EXPECT_FALSE(dir.exists(name)) << out_arg;
   }
   // Shaping and shift take the name as typed, commas included.
   EXPECT_EQ(run({"a.hex", "-F", "a,b.hex"}).status, 0);

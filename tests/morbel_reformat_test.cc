@@ -79,8 +79,8 @@ TEST_F(Reformat, SortsRunsAndRecutsRecords) {
        0},
       {"S-records", crlf("S104001022C9\nS104000011EA\nS104000133E7\nS9030000FC\n"),
        "S10500001133B6\nS104001022C9\nS9030000FC\n", 0},
-      {"after detection the record mark is not looked at", crlf(":0100000011EE\nX0100010022DC\n"),
-       ":020000001122CB\n:00000001FF\n", 0},
+      {"after detection a line without the mark is a comment", crlf(":0100000011EE\nX0100010022DC\n"),
+       ":0100000011EE\n:00000001FF\n", 0},
   };
   for (const auto& c : cases) check(c);
 }
@@ -115,18 +115,26 @@ TEST_F(Reformat, Failures) {
   EXPECT_EQ(dir.read("out.hex"), crlf(want + ":00000001FF\n"));
 }
 
-TEST_F(Reformat, LongLinesComeInPiecesInBothPasses) {
-  // A 99-character piece holds a whole record of 45 bytes; the rest of the
-  // line is a piece of its own, which is no data record, in both passes.
-  std::string record45 = ":2D000000" + std::string(90, 'A');
-  dir.write("in", crlf(hex_run(0x10, 1, 1) + record45 + "ZZZZZZZZZZZZ\n" + hex_run(0, 1, 2)));
+TEST_F(Reformat, LongestRecordsAreReadWhole) {
+  // 255 bytes in one Intel HEX record, 521 characters: read whole in both
+  // passes and recut; a line one character longer is refused as too long.
+  const std::string record255 = ihex_record(0, 0x20, std::vector<unsigned>(255, 0xAA)) + "\n";
+  dir.write("in", crlf(hex_run(0x10, 1, 1) + record255 + hex_run(0, 1, 2)));
   RunResult r = run({"in", "-F"});
   EXPECT_EQ(r.status, 0);
-  std::string want = ihex_record(0, 0, std::vector<unsigned>(16, 0xAA)) + "\n" +
-                     ihex_record(0, 0x10, std::vector<unsigned>(16, 0xAA)) + "\n" +
-                     ihex_record(0, 0x20, std::vector<unsigned>(13, 0xAA)) + "\n" +
-                     hex_run(0, 1, 2) + hex_run(0x10, 1, 1) + ":00000001FF\n";
-  EXPECT_EQ(r.out, console(START + want + "Convert end!!!\n\n"));
+  std::string want = hex_run(0, 1, 2) + hex_run(0x10, 1, 1);
+  for (unsigned at = 0x20; at < 0x20 + 255; at += 16)
+    want += ihex_record(0, at, std::vector<unsigned>(std::min(16u, 0x20 + 255 - at), 0xAA)) + "\n";
+  EXPECT_EQ(r.out, console(START + want + ":00000001FF\n" + "Convert end!!!\n\n"));
+  dir.write("in", crlf(hex_run(0x10, 1, 1) + "X" + record255));
+  r = run({"in", "-F"});
+  EXPECT_EQ(r.status, 0) << "a comment line of any length is skipped";
+  const std::string longer = record255.substr(0, record255.size() - 1) + "0";
+  dir.write("in", crlf(hex_run(0x10, 1, 1) + longer + "\n"));
+  r = run({"in", "-F"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, console(START + "Line too long [" + longer.substr(0, 16) + "...]!!!\n" +
+                           "Convert error end!!!\n\n"));
 }
 
 // A large file is scanned in two halves at once, split at the first line
@@ -215,13 +223,10 @@ TEST_F(ReformatSplit, HalvesGiveWhatOnePassGives) {
   EXPECT_NE(one_pass(overflow, "out.hex").out.find("Table over flow"), std::string::npos);
 }
 
-// Runs that begin beyond 2 GiB into the file are found and written: file
-// positions are 64-bit. The file is sparse: a line of 2.1 GiB of NUL bytes
-// before the first record mark (ignored, as any lines before it), then two
-// runs in descending address order.
-// Positions past 4 GiB: the second pass seeks back to each run (on Windows
-// too, where a 32-bit position would wrap).
-TEST_F(Reformat, RunsBeyondFourGiBIntoTheFile) {
+// A NUL byte is never text: a file of 4 GiB of them (sparse) before its
+// records, as a disk image or a binary given as text would be, is refused
+// at its first line, without reading on.
+TEST_F(Reformat, NulBytesAreRefusedAtOnce) {
   SKIP_ON_WEB_BUILD("a file past 4 GiB does not fit in a page's memory");
   const off_t start = off_t{0x106000000};
   std::string records = crlf(std::string(1, '\n') + hex_run(0x20, 2, 0xA0) + hex_run(0, 2, 0xB0));
@@ -232,9 +237,10 @@ TEST_F(Reformat, RunsBeyondFourGiBIntoTheFile) {
   close(fd);
   if (!written) GTEST_SKIP() << "no room for a sparse 4 GiB file here";
   RunResult r = run({"in", "-F", "out.hex"});
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(dir.read("out.hex"),
-            crlf(hex_run(0, 2, 0xB0) + hex_run(0x20, 2, 0xA0) + ":00000001FF\n"));
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string shown = console(START + "ERROR ^@^@^@");
+  EXPECT_EQ(r.out.substr(0, shown.size()), shown);
+  EXPECT_EQ(dir.read("out.hex"), "");
 }
 
 }  // namespace

@@ -47,9 +47,6 @@ TEST_F(Shift, MovesEveryByte) {
       {"no end record: normal end", crlf("S104001011DA\n"), "+1", "S104001111D9\nS9030000FC\n", 0},
       {"blank lines and comments are skipped", crlf("\n# comment\n:0100000011EE\n"), "+1",
        ":0100010011ED\n:00000001FF\n", 0},
-      // Each line goes to the writer of its own form; only the writer of the
-      // last form read is completed, so a pending record of the other is not.
-      {"mixed forms", crlf(":0100000011EE\nS104001022C9\n"), "+1", "S104001122C8\nS9030000FC\n", 0},
   };
   for (const auto& c : cases) check(c);
 }
@@ -62,8 +59,11 @@ TEST_F(Shift, Failures) {
        1},
       {"a comment beginning with Start", crlf("Start of image\n"), "+1", "ERROR Start of image\n\n",
        1},
-      {"':' line shorter than 10 characters", crlf(":0100\n"), "+1", "", 1},
-      {"a bare S9", crlf("S9\n"), "+1", "", 1},
+      // One form per file: the first line of the other form is refused.
+      {"mixed forms", crlf(":0100000011EE\nS104001022C9\n"), "+1", "ERROR S104001022C9\n\n", 1},
+      // A record cut short is refused with the line, however short.
+      {"a ':' line cut before its type", crlf(":0100\n"), "+1", "ERROR :0100\n\n", 1},
+      {"a bare S9", crlf("S9\n"), "+1", "ERROR S9\n\n", 1},
       {"nothing that is a record", crlf("\nhello\n"), "+1", "", 1},
       // Records too short for their fields are refused with the line as read.
       {"count beyond the line", crlf(":10000000AABB\n"), "+1", "ERROR :10000000AABB\n\n", 1},

@@ -1,6 +1,6 @@
-// The same records written in different ways read alike: LF or CR LF line
-// ends, stray CRs inside lines (dropped by the text reading), lower-case
-// digits, checksums that are never read, and anything behind a 0x1A. Plain
+// The same records written in different ways read alike: LF, CR LF, CR
+// (old Mac files) or CR CR LF line ends, blanks after a record, lower-case
+// digits, wrong checksums (never verified), and anything behind a 0x1A. Plain
 // lines and odd ones take different ways through the readers, so every
 // variant must give the output of the plain text, byte for byte, in every
 // mode that reads text.
@@ -60,9 +60,11 @@ TEST_F(Morbel, TextVariantsReadAlike) {
     std::string tail;
   } variants[] = {
       {"LF", "\n", keep, ""},
-      {"stray CRs", "\r\n",
+      {"CR line ends (old Mac files)", "\r", keep, ""},
+      {"CR CR LF line ends", "\r\r\n", keep, ""},
+      {"trailing blanks", "\r\n",
        [](std::string& l, size_t i) {
-         if (i % 3 == 0) l.insert(1 + i % (l.size() - 1), 1, '\r');
+         if (i % 3 == 0) l += i % 2 ? " \t" : " ";
        },
        ""},
       {"lower case", "\r\n",
@@ -73,7 +75,7 @@ TEST_F(Morbel, TextVariantsReadAlike) {
        ""},
       {"checksums not read", "\r\n",
        [](std::string& l, size_t i) {
-         if (i % 7 == 0 && l.size() > 12) l.replace(l.size() - 2, 2, "zz");
+         if (i % 7 == 0 && l.size() > 12) l.replace(l.size() - 2, 2, l[l.size() - 1] == '5' ? "a6" : "5a");
        },
        ""},
       {"0x1A ends the text", "\r\n", keep, "\x1A:10000000garbage\r\nS1garbage\r\n"},

@@ -61,6 +61,12 @@ TEST(QuorEntry, MissingLibraryIsReportedWithStatusZero) {
   RunResult r = quor(dir, {"none.lib"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(console("Library not found [none.lib]!!!\n"), r.out);
+
+  // A character that Shift_JIS lacks shows as '?', never as a look-alike
+  // that names another file (Muller.lib).
+  r = quor(dir, {"Müller.lib"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(console("Library not found [M?ller.lib]!!!\n"), r.out);
 }
 
 // Library bytes -> what the listing prints after its head line.

@@ -93,6 +93,8 @@ TEST(QuorByteOrderMark, AMarkInTheTextStaysText) {
 // library less the old module, and a refused append leaves the library
 // byte for byte as it was, with the console lines of the delete and the
 // refusal, and ends the run.
+// A refused update shows the old module, then why: no "Delete end", as the
+// module is still there.
 TEST(QuorUpdate, RefusedAppendLeavesTheLibraryAsItWas) {
   const struct Case {
     const char* what;
@@ -100,9 +102,9 @@ TEST(QuorUpdate, RefusedAppendLeavesTheLibraryAsItWas) {
     std::string shown;
   } cases[] = {
       {"a name another module holds", "PC main 0\nPC beep 4\n:00000001FF\n",
-       "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n２重登録です [beep]\n"},
+       "Delete function\n" + SAMPLE_SHOWN + "２重登録です [beep]\n"},
       {"a name the object defines twice", "PC main 0\nPC twice 0\nPC twice 2\n:00000001FF\n",
-       "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\n２重登録です [twice]\n"},
+       "Delete function\n" + SAMPLE_SHOWN + "２重登録です [twice]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -129,7 +129,7 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
       {"delete", "-beep", 100,
        "Delete function\n > CODE  beep 0\nFile write error [demo.lib]!!!\n"},
       {"update", "-+sample.obj", 20,
-       "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\nAppend function\n" + SAMPLE_SHOWN +
+       "Delete function\n" + SAMPLE_SHOWN + "Append function\n" + SAMPLE_SHOWN +
            "File write error [demo.lib]!!!\n"},
   };
   for (const Case& c : cases) {
@@ -146,24 +146,25 @@ TEST(QuorSafeWrite, WriteErrorLeavesTheLibraryAsItWas) {
 }
 
 // An update is one change: cut short where the library less the old module
-// would already fit, it leaves the library as it was, and runs whole again.
+// would already fit, it leaves the library as it was, and says no "Delete
+// end"; run whole again, it says it between the old module and the new.
 TEST(QuorSafeWrite, UpdateCutShortLeavesTheLibraryAsItWas) {
   SKIP_ON_WEB_BUILD("no file size limit");
   TempDir dir;
   dir.write("demo.lib", crlf(DEMO_LIB));
   dir.write("sample.obj", SAMPLE_OBJ);
   long limit = static_cast<long>(crlf(BEEP_MODULE).size()) + 10;
-  const std::string shown =
-      "Delete function\n" + SAMPLE_SHOWN + "Delete end\n\nAppend function\n" + SAMPLE_SHOWN;
+  const std::string old_module = "Delete function\n" + SAMPLE_SHOWN;
+  const std::string new_module = "Append function\n" + SAMPLE_SHOWN;
   RunResult r = quor(dir, {"demo.lib", "-+sample.obj"}, limit);
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(console(shown + "File write error [demo.lib]!!!\n"), r.out);
+  EXPECT_EQ(console(old_module + new_module + "File write error [demo.lib]!!!\n"), r.out);
   EXPECT_EQ(crlf(DEMO_LIB), dir.read("demo.lib"));
   EXPECT_EQ((std::vector<std::string>{"demo.lib", "sample.obj"}), dir.list());
 
   r = quor(dir, {"demo.lib", "-+sample.obj"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(console(shown + "Append end\n\n"), r.out);
+  EXPECT_EQ(console(old_module + "Delete end\n\n" + new_module + "Append end\n\n"), r.out);
   EXPECT_EQ(crlf(BEEP_MODULE + SAMPLE_MODULE), dir.read("demo.lib"));
 }
 

@@ -136,6 +136,7 @@ struct spelling_case {
   // The two spellings, once the library exists in dir.
   std::function<std::pair<std::string, std::string>(const TempDir&)> spell;
   bool listings = false;  // a listing through the second spelling starts beside every append
+  bool linux_second = false;  // the second spelling's runs are the Linux build's
 };
 
 const spelling_case SPELLING_CASES[] = {
@@ -173,12 +174,18 @@ const spelling_case SPELLING_CASES[] = {
        return std::pair<std::string, std::string>{"app.lib", "app.lib"};
      },
      true},
+    {"a Linux and a Windows run", true, false, "app.lib",
+     [](const TempDir&) {
+       return std::pair<std::string, std::string>{"app.lib", "app.lib"};
+     },
+     false, true},
 };
 
 // Twenty appends started together, every other one through the second
 // spelling: each ends well and its module is in the library. A run that had
 // to wait a second says so first. Listings meanwhile (which take no lock)
-// hinder no change.
+// hinder no change. With the Windows build under test, every other run is
+// the Linux build's: the two builds' locks exclude each other.
 TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
   SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
   for (const spelling_case& c : SPELLING_CASES) {
@@ -198,8 +205,13 @@ TEST(QuorOneLock, AppendsThroughTwoSpellingsAllLand) {
       std::string name = racer(i);
       dir.write(name + ".obj", object_defining(name));
       bool odd = i % 2 == 1;
-      runs.push_back(start_quor(dir, {odd ? second : first, "+" + name + ".obj"}, name + ".out",
-                                odd && other ? other->path() : ""));
+      std::vector<std::string> args = {odd ? second : first, "+" + name + ".obj"};
+      if (odd && c.linux_second) {
+        args.insert(args.begin(), QUOR_PATH);  // through env: no launcher, the Linux build
+        runs.push_back(start_tool("env", args, dir.path(), dir.file(name + ".out")));
+      } else {
+        runs.push_back(start_quor(dir, args, name + ".out", odd && other ? other->path() : ""));
+      }
       if (c.listings) listings.push_back(start_quor(dir, {second}, name + ".list"));
     }
     // Wine, heavily loaded, now and then fails to start a program (status 1,
@@ -254,23 +266,50 @@ void wait_for_text(const std::string& path_in_dir, const TempDir& dir, const std
   }
 }
 
+// A POSIX record lock on the first byte of a file, held by this process
+// (the test), as the Linux build, Wine and Samba lock a lock file.
+int posix_lock(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0);
+  struct flock first_byte = {};
+  first_byte.l_type = F_WRLCK;
+  first_byte.l_whence = SEEK_SET;
+  first_byte.l_len = 1;
+  EXPECT_EQ(0, fcntl(fd, F_SETLKW, &first_byte));
+  return fd;
+}
+
 // Another program holds a file of dir: open with read and write sharing (an
-// editor, a virus scanner), or locked as a run of quor locks its lock file.
+// editor, a virus scanner), open so that others may only read it (DENY_WRITE),
+// shared with nobody (ALONE: a backup or sync tool; on POSIX systems, where
+// a file cannot be held so, a folder in its place), or locked as a run of quor
+// locks its lock file: by the build under test (LOCK) or by a POSIX process
+// (POSIX_LOCK, this test itself).
 class holder {
  public:
-  enum class how { OPEN, LOCK };
+  enum class how { OPEN, LOCK, POSIX_LOCK, DENY_WRITE, ALONE };
   // release_ms: how long the file is held (0: until the holder is destroyed).
   holder(const TempDir& dir, const std::string& name, int release_ms, how kind = how::OPEN) {
+    if (kind == how::POSIX_LOCK || (!foreign_build() && kind == how::LOCK)) {
+      fd_ = posix_lock(dir.file(name));
+      return;
+    }
+    if (!foreign_build() && kind == how::ALONE) {
+      folder_ = dir.file(name);
+      unlink(folder_.c_str());
+      EXPECT_EQ(0, mkdir(folder_.c_str(), 0755));
+      return;
+    }
     if (!foreign_build()) {
       fd_ = open(dir.file(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
       EXPECT_GE(fd_, 0);
-      if (kind == how::LOCK) {
-        EXPECT_EQ(0, flock(fd_, LOCK_EX));
-      }
       return;
     }
-    std::vector<std::string> args = {kind == how::LOCK ? "lock" : "hold",
-                                     wine_path(dir.file(name))};
+    const char* command = kind == how::LOCK         ? "lock"
+                          : kind == how::DENY_WRITE ? "deny"
+                          : kind == how::ALONE      ? "alone"
+                                                    : "hold";
+    std::vector<std::string> args = {command, wine_path(dir.file(name))};
     if (release_ms > 0) args.push_back(std::to_string(release_ms));
     // Wine, heavily loaded, now and then fails to start a program: the
     // holder is started again when it ended without a word.
@@ -291,6 +330,7 @@ class holder {
   }
   ~holder() {
     if (fd_ >= 0) close(fd_);
+    if (!folder_.empty()) rmdir(folder_.c_str());
     if (pid_ > 0) {
       work_.write("release", "");
       wait_tool(pid_);
@@ -299,25 +339,71 @@ class holder {
 
  private:
   int fd_ = -1;
+  std::string folder_;
   pid_t pid_ = -1;
   TempDir work_;
 };
 
 // A run that finds the library locked by another says so after a second,
-// waits, and makes its change once the lock is let go.
+// waits, and makes its change once the lock is let go: a lock of a run of the
+// same build, a POSIX record lock of another process (the Linux build's, or
+// Wine's or Samba's for a Windows run), or a lock file that does not open for
+// a while (another program holds it without sharing). With the Windows build
+// under test, the Linux build waits for a Windows run's lock too.
 TEST(QuorOneLock, ARunThatWaitsSaysSo) {
   SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
-  TempDir dir;
-  dir.write("new.obj", object_defining("new"));
-  pid_t run;
-  {
-    holder other_run(dir, ".x.lib.quor-lock", 0, holder::how::LOCK);
-    run = start_quor(dir, {"x.lib", "+new.obj"}, "out");
-    wait_for_text("out", dir, "Waiting");
+  const struct {
+    const char* what;
+    holder::how kind;
+    bool linux_run = false;  // the run is the Linux build's (only beside a foreign build)
+  } cases[] = {
+      {"a run of this build", holder::how::LOCK},
+      {"a POSIX record lock", holder::how::POSIX_LOCK},
+      {"a lock file held without sharing", holder::how::ALONE},
+      {"the Linux build, a Windows run's lock", holder::how::LOCK, true},
+  };
+  for (const auto& c : cases) {
+    if (c.linux_run && !foreign_build()) continue;
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("new.obj", object_defining("new"));
+    pid_t run;
+    {
+      holder other_run(dir, ".x.lib.quor-lock", 0, c.kind);
+      const std::vector<std::string> args = {"x.lib", "+new.obj"};
+      if (c.linux_run) {  // through env: no launcher
+        std::vector<std::string> all = {QUOR_PATH, "x.lib", "+new.obj"};
+        run = start_tool("env", all, dir.path(), dir.file("out"));
+      } else {
+        run = start_quor(dir, args, "out");
+      }
+      wait_for_text("out", dir, "Waiting");
+    }
+    EXPECT_EQ(0, wait_tool(run));
+    EXPECT_EQ(console("Waiting for library [x.lib]!!!\n" + appended("new")), dir.read("out"));
+    EXPECT_EQ((std::vector<std::string>{"new"}), sorted_names_in(dir.read("x.lib")));
   }
-  EXPECT_EQ(0, wait_tool(run));
-  EXPECT_EQ(console("Waiting for library [x.lib]!!!\n" + appended("new")), dir.read("out"));
-  EXPECT_EQ((std::vector<std::string>{"new"}), sorted_names_in(dir.read("x.lib")));
+}
+
+// A lock file that stays unavailable is no reason to change the library
+// unguarded: the run waits a few seconds, says why it gives up, and leaves
+// the library as it was.
+TEST(QuorOneLock, LockFileThatNeverOpensLeavesTheLibraryAlone) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time: no lock");
+  TempDir dir;
+  dir.write("seed.obj", object_defining("seed"));
+  dir.write("new.obj", object_defining("new"));
+  ASSERT_EQ(0, quor(dir, {"x.lib", "+seed.obj"}).status);
+  const std::string before = dir.read("x.lib");
+  RunResult r;
+  {
+    holder backup_tool(dir, ".x.lib.quor-lock", 0, holder::how::ALONE);
+    r = quor(dir, {"x.lib", "+new.obj", "-seed"});
+  }
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(console("Waiting for library [x.lib]!!!\nライブラリをロックできません [x.lib]!!!\n"),
+            r.out);
+  EXPECT_EQ(before, dir.read("x.lib"));
 }
 
 // On POSIX systems nothing hinders the replacement of a library that another
@@ -332,10 +418,15 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
     std::string option;
     int release_ms;         // 0: held all along
     bool fails_on_windows;  // the library stays held for longer than quor waits
+    holder::how kind = holder::how::OPEN;
   } cases[] = {
       {"append, held a moment", "+new.obj", 1500, false},
       {"append, held all along", "+new.obj", 0, true},
       {"listing, held all along", LISTING_OPTION, 0, false},
+      {"append, held a moment denying writing", "+new.obj", 1500, false, holder::how::DENY_WRITE},
+      {"append, held all along denying writing", "+new.obj", 0, true, holder::how::DENY_WRITE},
+      {"listing, held all along denying writing", LISTING_OPTION, 0, false,
+       holder::how::DENY_WRITE},
   };
   for (const held_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +442,7 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
     if (c.option.empty()) alone = quor(dir, args);
     RunResult r;
     {
-      holder held(dir, "x.lib", c.release_ms);
+      holder held(dir, "x.lib", c.release_ms, c.kind);
       r = quor(dir, args);
     }
     if (c.option.empty()) {
@@ -369,6 +460,34 @@ TEST(QuorHeldLibrary, ChangeWaitsThenFailsCleanlyListingReads) {
     }
     EXPECT_EQ(names, dir.list());  // no temporary file
   }
+}
+
+// Windows: a change keeps the library's Hidden, System and Not content
+// indexed attributes, as a POSIX change keeps the mode.
+TEST(QuorHeldLibrary, ChangeKeepsTheLibrarysAttributes) {
+  if (!foreign_build() || testing_support::web_build())
+    GTEST_SKIP() << "Windows file attributes";
+  TempDir dir;
+  dir.write("seed.obj", object_defining("seed"));
+  dir.write("new.obj", object_defining("new"));
+  ASSERT_EQ(0, quor(dir, {"x.lib", "+seed.obj"}).status);
+  auto attributes = [&dir](const std::vector<std::string>& flags) {
+    TempDir work;
+    std::vector<std::string> args = {"attributes", wine_path(dir.file("x.lib"))};
+    args.insert(args.end(), flags.begin(), flags.end());
+    EXPECT_EQ(0, wait_tool(start(windows_command("file_holder.exe", ""), args, work.path(),
+                                 work.file("out"))));
+    return std::strtoul(work.read("out").c_str(), nullptr, 16);
+  };
+  constexpr unsigned long HIDDEN = 0x2, SYSTEM = 0x4, NOT_CONTENT_INDEXED = 0x2000;
+  constexpr unsigned long KEPT = HIDDEN | SYSTEM | NOT_CONTENT_INDEXED;
+  // Wine keeps Hidden and System (in an extended attribute), not every one.
+  const unsigned long set = attributes({"+h", "+s", "+n"}) & KEPT;
+  if ((set & HIDDEN) == 0) GTEST_SKIP() << "this file system keeps no DOS attributes for Wine";
+  RunResult r = quor(dir, {"x.lib", "+new.obj", "-seed"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_EQ((std::vector<std::string>{"new"}), sorted_names_in(dir.read("x.lib")));
+  EXPECT_EQ(set, attributes({}) & KEPT);
 }
 
 }  // namespace

@@ -47,29 +47,25 @@ TEST(QuorAppend, ModuleOfEachKindOfObject) {
       {"records only", ":10000000000102030405060708090A0B0C0D0E0FFF\n:1000100000\n:00000001FF\n",
        "S\nC 10\nD 0\n:10000000000102030405060708090A0B0C0D0E0FFF\n:1000100000\nE\n",
        "library information not found!!!\nAppend function\nAppend end\n\n"},
-      {"empty object", "", "S\nC 0\nD 0\n",
-       "library information not found!!!\nAppend function\nAppend end\n\n"},
       {"largest value, not a sum", "PC a 2A\nPC b 10\n:00000001FF\n",
        "S\nC 2A\nD 0\nPC a 2A\nPC b 10\nE\n",
        "Append function\n > CODE  a 2A\n > CODE  b 10\nAppend end\n\n"},
       {"records after D raise the data extent; function lines their own section",
-       ":0100200000\nD\n:0100400000\nPC c 8\nPX x 50\n",
-       "S\nC 20\nD 50\n:0100200000\nD\n:0100400000\nPC c 8\nPX x 50\n",
+       ":0100200000\nD\n:0100400000\nPC c 8\nPX x 50\n:00000001FF\n",
+       "S\nC 20\nD 50\n:0100200000\nD\n:0100400000\nPC c 8\nPX x 50\nE\n",
        "Append function\n > CODE  c 8\n > DATA  x 50\nAppend end\n\n"},
-      {"other record types leave the extents", ":020000040001F9\n:02FFF0020000FF\nPC z 0\n",
-       "S\nC 0\nD 0\n:020000040001F9\n:02FFF0020000FF\nPC z 0\n",
+      {"other record types leave the extents",
+       ":020000040001F9\n:02FFF0020000FF\nPC z 0\n:00000001FF\n",
+       "S\nC 0\nD 0\n:020000040001F9\n:02FFF0020000FF\nPC z 0\nE\n",
        "Append function\n > CODE  z 0\nAppend end\n\n"},
       {"E lines stay out, the end record becomes E", "PC a 1\nEC 40\nED 8\nEND\nE\n:00000001FF\n",
        "S\nC 40\nD 8\nPC a 1\nE\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
-      {"end record in lower case is copied as a record", "PC a 1\n:00000001ff\n",
-       "S\nC 1\nD 0\nPC a 1\n:00000001ff\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"CR LF object", "PC a 1\r\nEC 3\r\n:00000001FF\r\n", "S\nC 3\nD 0\nPC a 1\nE\n",
        "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"values that do not read; an extent value follows the first field",
-       "PC a\nPD b zz\nEC\nEDx 5\nother line\n", "S\nC 0\nD 5\nPC a\nPD b zz\nother line\n",
+       "PC a\nPD b zz\nEC\nEDx 5\nother line\n:00000001FF\n",
+       "S\nC 0\nD 5\nPC a\nPD b zz\nother line\nE\n",
        "Append function\n > CODE  a\n > DATA  b zz\nAppend end\n\n"},
-      {"a last function line of its mark alone, without line end", "PC a 1\nP",
-       "S\nC 1\nD 0\nPC a 1\nP", "Append function\n > CODE  a 1\n > DATA Append end\n\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -78,6 +74,58 @@ TEST(QuorAppend, ModuleOfEachKindOfObject) {
     EXPECT_EQ(0, r.status) << c.what;
     EXPECT_EQ(console(c.shown), r.out) << c.what;
     EXPECT_EQ(crlf(c.module), dir.read("x.lib")) << c.what;
+  }
+}
+
+// An object that would break the library is refused before anything is
+// written, by the append and by the update alike: a line that a delete would
+// take for a module start, no end record (the module would run on into the
+// next one), a function no delete could find, bytes that are no text.
+TEST(QuorAppend, ObjectThatWouldBreakTheLibraryIsRefused) {
+  const std::string S_LINE = "S で始まる行は登録できません [x.obj]!!!\n";
+  const std::string NO_END = "エンドレコードがありません [x.obj]!!!\n";
+  const std::string NAMELESS = "関数名のない関数行があります [x.obj]!!!\n";
+  const std::string NOT_TEXT = "テキストファイルではありません [x.obj]!!!\n";
+  const struct Case {
+    const char* what;
+    std::string object;
+    std::string refusal;
+  } cases[] = {
+      {"a line that begins with S", "PC main 0\nSYMBOLS 1\n:00000001FF\n", S_LINE},
+      {"a lone S after the end record", "PC main 0\n:00000001FF\nS\n", S_LINE},
+      {"no end record", "PC main 0\n:0100000000\n", NO_END},
+      {"end record in lower case", "PC main 0\n:00000001ff\n", NO_END},
+      {"cut off inside the end record", "PC main 0\n:0000000", NO_END},
+      {"empty object", "", NO_END},
+      {"byte-order mark only", "\xEF\xBB\xBF", NO_END},
+      {"function line without a name", "PC\n:00000001FF\n", NAMELESS},
+      {"function line of blanks after its letter", "PC main 0\nPD   \n:00000001FF\n", NAMELESS},
+      {"a last line of the mark alone", "PC main 0\n:00000001FF\nP", NAMELESS},
+      {"UTF-16 LE with its mark", std::string("\xFF\xFEP\0C\0 \0m\0\n\0", 12), NOT_TEXT},
+      {"UTF-16 BE with its mark", std::string("\xFE\xFF\0P\0C\0 \0m\0\n", 12), NOT_TEXT},
+      {"UTF-16 mark before text without NUL", "\xFF\xFE\x42\x30\n:00000001FF\n", NOT_TEXT},
+      {"a NUL byte in a line", std::string("PC main 0\n:00\0\n:00000001FF\n", 27), NOT_TEXT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("x.lib", crlf(DEMO_LIB));
+    dir.write("x.obj", c.object);
+    RunResult r = quor(dir, {"new.lib", "+x.obj"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(console(c.refusal), r.out);
+    EXPECT_FALSE(dir.exists("new.lib"));
+
+    // The update shows the module it would replace, then the refusal.
+    r = quor(dir, {"x.lib", "-+x.obj"});
+    EXPECT_EQ(1, r.status);
+    const bool names_main = c.object.starts_with("PC main");
+    EXPECT_EQ(console((names_main ? "Delete function\n" + SAMPLE_SHOWN
+                                  : std::string("Not found name [x.obj]!!!\n")) +
+                      c.refusal),
+              r.out);
+    EXPECT_EQ(crlf(DEMO_LIB), dir.read("x.lib"));
+    EXPECT_EQ((std::vector<std::string>{"x.lib", "x.obj"}), dir.list());
   }
 }
 
@@ -228,9 +276,6 @@ TEST(QuorUpdate, NothingToDeleteStillAppends) {
        "Not found name [x.obj]!!!\nlibrary information not found!!!\nAppend function\nAppend "
        "end\n\n",
        "S\nC 10\nD 0\n:0100100000\nE\n"},
-      {"function line without a name", "PC\n:00000001FF\n",
-       "Not found name [x.obj]!!!\nAppend function\n > CODE \nAppend end\n\n",
-       "S\nC 0\nD 0\nPC\nE\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

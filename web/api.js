@@ -10,8 +10,14 @@
 //   standard output and standard error exactly as a pipe gets them
 //   (Shift_JIS, CR LF), and every file in the working folder after the run.
 //
-//   tessvar.memory_map(bytes) resolves to the image's map as morbel reads it:
-//   {form, bytes, ranges: [[start, length], ...], starts: [{kind, address}]}.
+//   tessvar.memory_map(bytes) resolves to the image's map as a conversion
+//   reads it (convert/image_map.h): {form, bytes, distinct, repeated, agree,
+//   ranges: [[start, length], ...], repeats: [[start, length], ...],
+//   starts: [{kind, address}], refused, refused_line}. bytes counts each
+//   byte as often as it is given, distinct each address once; repeats are
+//   the addresses given more than once, agree whether they get one value;
+//   refused is "" or why a conversion would refuse the input ("format",
+//   "too_long", "too_large", "read"), refused_line the line it stops at.
 //
 // A file given as a Blob (a File the user chose) is read in blocks from it,
 // never whole: the run goes to a worker of its own, where the Blob can be

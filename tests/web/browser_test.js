@@ -111,11 +111,20 @@ async function check_map(page) {
   const engine = await page.evaluate(async (b) => tessvar.memory_map(new Uint8Array(b)), image);
   assert.deepStrictEqual(engine.ranges, expected, 'memory map of the engine');
   // Start address records, one form each.
+  // Start address records, one form each; bytes given twice, their ranges
+  // and whether they agree; and where a conversion would refuse the input.
+  const map = (m) => Object.assign({form: 'ihex', bytes: 1, distinct: 1, repeated: 0, agree: true,
+    ranges: [], repeats: [], starts: [], refused: '', refused_line: ''}, m);
   const cases = [
     [':0400000500001234B1\r\n:01001000559A\r\n:00000001FF\r\n',
-      {form: 'ihex', bytes: 1, ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]}],
+      map({ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]})],
     ['S1040020AA31\r\nS70500001000EA\r\n',
-      {form: 'srec', bytes: 1, ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]}],
+      map({form: 'srec', ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]})],
+    [':020010005566DB\n:01001100779A\n',
+      map({bytes: 3, distinct: 2, repeated: 1, agree: false, ranges: [[0x10, 2]],
+        repeats: [[0x11, 1]]})],
+    [':0100100055\n',
+      map({bytes: 0, distinct: 0, refused: 'format', refused_line: ':0100100055\n'})],
   ];
   for (const [text, want] of cases) {
     const got = await page.evaluate(async (t) => tessvar.memory_map(new TextEncoder().encode(t)), text);
