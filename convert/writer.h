@@ -52,7 +52,7 @@ struct output_shape {
   int srec_type = 0;
   line_ending line_end = line_ending::CRLF;
   bool has_header = false;  // an S0 record holding header first
-  std::string header;
+  std::string header{};
   bool has_start = false;  // a start address record (Intel HEX 03 or 05; S7, S8, S9)
   uint32_t start = 0;
 };

@@ -2,20 +2,15 @@
 
 #include <string_view>
 
-#include "convert/hex_codec.h"
+#include "convert/record_grammar.h"
+#include "platform/util.h"
 
 namespace tessvar {
 namespace {
 
-// The longest record line: 255 data bytes in Intel HEX, with room to tell a
+// A read takes this much: the longest record line and room to tell a
 // longer one.
-constexpr size_t LINE_LIMIT = 1024;
-
-bool blank(std::string_view text) {
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\n') return false;
-  return true;
-}
+constexpr size_t LINE_LIMIT = 2 * convert::MAX_LINE_CHARS;
 
 // The S-record types and the address bytes each carries; 0 for S4, which
 // is no type.
@@ -31,9 +26,11 @@ convert::format_kind record_source::detect(platform::in_file& in) {
   for (;;) {
     std::string_view l = in.read_line(LINE_LIMIT);
     if (l.empty()) break;
-    if (blank(l)) continue;
-    if (l[0] == ':') form = convert::FMT_IHEX;
-    if (l[0] == 'S' && l.size() > 1 && l[1] >= '0' && l[1] <= '9') form = convert::FMT_SREC;
+    if (l.back() == '\n') l.remove_suffix(1);
+    const convert::line_start start = convert::classify_line(l);
+    if (start == convert::line_start::BLANK) continue;
+    if (start == convert::line_start::IHEX) form = convert::FMT_IHEX;
+    if (start == convert::line_start::SREC) form = convert::FMT_SREC;
     break;
   }
   in.rewind();
@@ -57,46 +54,60 @@ read_result record_source::next(record_line* r) {
     // The reader drops a CR before the LF; the bytes it took tell.
     const bool crlf = has_lf && in_.tell() - position > static_cast<int64_t>(l.size());
     std::string_view text = has_lf ? l.substr(0, l.size() - 1) : l;
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (text.empty()) continue;
+    const convert::line_start start = convert::classify_line(text);
+    if (start == convert::line_start::BLANK) continue;
     *r = record_line{};
     r->crlf = crlf;
     r->lf = has_lf && !crlf;
     r->line = line_;
     r->position = position;
-    const char mark = form_ == convert::FMT_IHEX ? ':' : 'S';
-    if (text[0] != mark) {
-      if (text[0] == ':' || text[0] == 'S') return refuse(msg::MIXED_FORMS);
-      return refuse(msg::WHY_NO_MARK);
+    const convert::line_start mine =
+        form_ == convert::FMT_IHEX ? convert::line_start::IHEX : convert::line_start::SREC;
+    if (start != mine) {
+      const bool other_form =
+          start == convert::line_start::IHEX || start == convert::line_start::SREC;
+      return refuse(other_form ? msg::MIXED_FORMS : msg::WHY_NO_MARK);
     }
-    return form_ == convert::FMT_IHEX ? take_ihex(text, r) : take_srec(text, r);
+    if (form_ == convert::FMT_SREC && text[1] == '4') return refuse(msg::WHY_TYPE);
+    convert::record_fields f;
+    if (!convert::parse_record(text, form_, bytes_.data(), &f)) return refuse(why_refused(text));
+    return form_ == convert::FMT_IHEX ? take_ihex(f, r) : take_srec(f, text[1] - '0', r);
   }
 }
 
-// ":CCAAAATT<data>KK": the count is of data bytes, the checksum makes the
-// sum of all bytes 0.
-read_result record_source::take_ihex(std::string_view text, record_line* r) {
-  std::string_view digits = text.substr(1);
-  if (digits.size() % 2 != 0) return refuse(msg::WHY_LENGTH);
-  const size_t n = digits.size() / 2;
-  if (n < 5) return refuse(msg::WHY_LENGTH);
-  if (n > bytes_.size()) return refuse(msg::WHY_TOO_LONG);
-  if (!convert::decode_plain(digits.data(), n, bytes_.data())) return refuse(msg::WHY_NOT_HEX);
-  const uint8_t* b = bytes_.data();
-  const size_t count = b[0];
-  if (n != count + 5) return refuse(msg::WHY_LENGTH);
-  unsigned sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += b[i];
+// What the grammar found wrong, told apart for the message.
+msg record_source::why_refused(std::string_view text) const {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  const size_t digits_from = form_ == convert::FMT_IHEX ? 1 : 2;
+  for (size_t i = digits_from; i < text.size(); ++i)
+    if (platform::hex_digit(text[i]) < 0) return msg::WHY_NOT_HEX;
+  if (text.size() > convert::MAX_LINE_CHARS) return msg::WHY_TOO_LONG;
+  if (form_ == convert::FMT_IHEX && text.size() >= 11 && (text.size() - 1) % 2 == 0) {
+    const int type = platform::hex_digit(text[7]) << 4 | platform::hex_digit(text[8]);
+    const int count = platform::hex_digit(text[1]) << 4 | platform::hex_digit(text[2]);
+    if ((text.size() - 11) / 2 == static_cast<size_t>(count) && type >= 2 && type <= 5)
+      return msg::WHY_FIELD;  // the count fits the line, not the type
+  }
+  return msg::WHY_LENGTH;
+}
+
+// Intel HEX: the count is of data bytes, the checksum makes the sum of all
+// bytes 0.
+read_result record_source::take_ihex(const convert::record_fields& f, record_line* r) {
+  const size_t count = f.count;
+  const uint8_t* data = bytes_.data();
+  unsigned sum = static_cast<unsigned>(count) + (f.address >> 8) + (f.address & 0xFF) +
+                 f.type_code + f.checksum;
+  for (size_t i = 0; i < count; ++i) sum += data[i];
   r->checksum_ok = (sum & 0xFF) == 0;
-  const uint32_t offset = uint32_t{b[1]} << 8 | b[2];
-  const uint8_t* data = b + 4;
-  r->type_code = b[3];
+  r->type_code = f.type_code;
   auto value = [&](size_t k) {  // the big-endian number of the first k data bytes
     uint32_t v = 0;
     for (size_t i = 0; i < k; ++i) v = v << 8 | data[i];
     return v;
   };
-  switch (b[3]) {
+  const uint32_t offset = f.address;
+  switch (f.type_code) {
     case 0x00:
       r->type = line_type::DATA;
       r->address = base_ + offset;
@@ -110,47 +121,36 @@ read_result record_source::take_ihex(std::string_view text, record_line* r) {
       return read_result::RECORD;
     case 0x02:
     case 0x04:
-      if (count != 2 || offset != 0) return refuse(msg::WHY_FIELD);
+      if (offset != 0) return refuse(msg::WHY_FIELD);
       r->type = line_type::BASE;
-      base_ = b[3] == 0x02 ? value(2) << 4 : value(2) << 16;
+      base_ = f.type_code == 0x02 ? value(2) << 4 : value(2) << 16;
       r->address = base_;
       return read_result::RECORD;
     case 0x03:
     case 0x05:
-      if (count != 4 || offset != 0) return refuse(msg::WHY_FIELD);
+      if (offset != 0) return refuse(msg::WHY_FIELD);
       r->type = line_type::START;
       // CS:IP as the address it names.
-      r->address = b[3] == 0x05 ? value(4) : (value(2) << 4) + (value(4) & 0xFFFF);
+      r->address = f.type_code == 0x05 ? value(4) : (value(2) << 4) + (value(4) & 0xFFFF);
       return read_result::RECORD;
     default:
       return refuse(msg::WHY_TYPE);
   }
 }
 
-// "StCC<address><data>KK": the count takes in address, data and checksum;
-// the checksum makes the sum of the bytes from the count on 0xFF.
-read_result record_source::take_srec(std::string_view text, record_line* r) {
-  if (text.size() < 2 || text[1] < '0' || text[1] > '9') return refuse(msg::WHY_TYPE);
-  const int type = text[1] - '0';
+// S-records: the count takes in address, data and checksum; the checksum
+// makes the sum of the bytes from the count on 0xFF.
+read_result record_source::take_srec(const convert::record_fields& f, int type, record_line* r) {
   const int address_bytes = srec_address_bytes(type);
-  if (address_bytes == 0) return refuse(msg::WHY_TYPE);
-  std::string_view digits = text.substr(2);
-  if (digits.size() % 2 != 0) return refuse(msg::WHY_LENGTH);
-  const size_t n = digits.size() / 2;
-  if (n < static_cast<size_t>(address_bytes) + 2) return refuse(msg::WHY_LENGTH);
-  if (n > bytes_.size()) return refuse(msg::WHY_TOO_LONG);
-  if (!convert::decode_plain(digits.data(), n, bytes_.data())) return refuse(msg::WHY_NOT_HEX);
-  const uint8_t* b = bytes_.data();
-  if (n != size_t{b[0]} + 1) return refuse(msg::WHY_LENGTH);
-  unsigned sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += b[i];
+  const size_t count = f.count;
+  const uint8_t* data = bytes_.data();
+  unsigned sum = static_cast<unsigned>(count) + static_cast<unsigned>(address_bytes) + 1 + f.checksum;
+  for (int i = 0; i < address_bytes; ++i) sum += (f.address >> (8 * i)) & 0xFF;
+  for (size_t i = 0; i < count; ++i) sum += data[i];
   r->checksum_ok = (sum & 0xFF) == 0xFF;
-  uint32_t address = 0;
-  for (int i = 0; i < address_bytes; ++i) address = address << 8 | b[1 + i];
-  const size_t count = n - 2 - static_cast<size_t>(address_bytes);
   r->type_code = static_cast<uint8_t>(type);
-  r->address = address;
-  r->data = b + 1 + address_bytes;
+  r->address = f.address;
+  r->data = data;
   r->count = count;
   switch (type) {
     case 0:
@@ -159,7 +159,7 @@ read_result record_source::take_srec(std::string_view text, record_line* r) {
     case 1:
     case 2:
     case 3:
-      if (uint64_t{address} + count > 0x100000000u) return refuse(msg::WHY_WRAPS);
+      if (uint64_t{f.address} + count > 0x100000000u) return refuse(msg::WHY_WRAPS);
       r->type = line_type::DATA;
       return read_result::RECORD;
     case 5:

@@ -1,8 +1,9 @@
 // The one door through which tessvar reads record lines (Intel HEX or
-// S-records): every line taken apart strictly, its count, type, fields and
-// checksum checked, its line end told. Everything else in tessvar sees
-// records only as record_line values, so that the reading rules can change
-// here alone.
+// S-records): every line taken apart by the record grammar
+// (convert/record_grammar.h), then held to what tessvar asks beyond it: a
+// known type, fields that fit it, the checksum verified, the line end told.
+// Everything else in tessvar sees records only as record_line values, so
+// that the reading rules can change here alone.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "convert/format_kind.h"
+#include "convert/record_grammar.h"
 #include "messages.h"
 #include "platform/in_file.h"
 
@@ -64,16 +66,17 @@ class record_source {
     why_ = why;
     return read_result::BAD;
   }
-  read_result take_ihex(std::string_view text, record_line* r);
-  read_result take_srec(std::string_view text, record_line* r);
+  msg why_refused(std::string_view text) const;
+  read_result take_ihex(const convert::record_fields& f, record_line* r);
+  read_result take_srec(const convert::record_fields& f, int type, record_line* r);
 
   platform::in_file& in_;
   convert::format_kind form_;
   uint32_t base_ = 0;
   int64_t line_ = 0;
   msg why_ = msg::WHY_NO_MARK;
-  // The bytes after the mark: count, address, type, up to 255 data, checksum.
-  std::array<uint8_t, 262> bytes_{};
+  // The data bytes of the line read last.
+  std::array<uint8_t, convert::MAX_DATA_BYTES> bytes_{};
 };
 
 }  // namespace tessvar

@@ -5,6 +5,9 @@
 // records), binary output from the lowest address, the size limit, and an
 // output that stays as it was when a build fails.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <string>
@@ -404,7 +407,8 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
   }
 }
 
-TEST(TessvarBuild, StandardInputAndOutput) {
+TEST(TessvarBuild, StandardInput) {
+  SKIP_ON_WEB_BUILD("the page gives a run no standard input");
   TempDir dir;
   dir.write("in.srec", srec_of(block(0x2000, 8, 9)));
   RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "-"}, "C", "in.srec");
@@ -413,10 +417,19 @@ TEST(TessvarBuild, StandardInputAndOutput) {
   r = run_tessvar(dir, {"build", "-o", "-", "--format", "bin", "-"}, "C", "in.srec");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(8, '\x09'));
-  r = run_tessvar(dir, {"build", "-o", "-", "in.srec"});
-  EXPECT_EQ(r.status, 2);  // no form for standard output
   r = run_tessvar(dir, {"build", "-o", "x.hex", "-", "-"}, "C", "in.srec");
   EXPECT_EQ(r.status, 2);
+}
+
+TEST(TessvarBuild, StandardOutput) {
+  TempDir dir;
+  dir.write("in.srec", srec_of(block(0x2000, 8, 9)));
+  RunResult r = run_tessvar(dir, {"build", "-o", "-", "--format", "srec", "--srec-type", "1", "in.srec"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, record_text::srec_record(1, 0x2000, {9, 9, 9, 9, 9, 9, 9, 9}) + "\r\nS9030000FC\r\n");
+  r = run_tessvar(dir, {"build", "-o", "-", "in.srec"});
+  EXPECT_EQ(r.status, 2);  // no form for standard output
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"in.srec"});
 }
 
 TEST(TessvarBuild, ByteOrderMarkBlankLinesAndLowerCase) {
@@ -425,6 +438,37 @@ TEST(TessvarBuild, ByteOrderMarkBlankLinesAndLowerCase) {
   RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "bom.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_back(dir.read("out.hex")), (image{{0, 0x0A}, {1, 0x0B}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A signal while the output is being written leaves the old output and no
+// temporary file: 256 MiB of fill keep the run writing long enough.
+TEST(TessvarBuild, ACaughtSignalRemovesTheTemporaryFile) {
+  SKIP_ON_FOREIGN_BUILD("POSIX signals reach the launcher, not the program it runs");
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    dir.write("in.hex", ihex_of(block(0, 4, 1)));
+    dir.write("out.bin", "old");
+    pid_t pid = testing_support::start_tool(
+        TESSVAR, {"build", "-o", "out.bin", "--range", "0-0x0FFFFFFF", "in.hex"}, dir.path(), "/dev/null");
+    auto has_temporary = [&] {
+      for (const std::string& name : dir.list())
+        if (name != "in.hex" && name != "out.bin") return true;
+      return false;
+    };
+    while (!has_temporary() && waitpid(pid, nullptr, WNOHANG) == 0) {
+      timespec t = {0, 1000000};
+      nanosleep(&t, nullptr);
+    }
+    kill(pid, sig);
+    EXPECT_EQ(testing_support::wait_tool(pid), 128 + sig);
+    EXPECT_EQ(dir.read("out.bin"), "old");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"in.hex", "out.bin"}));
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ version=$(sed -n 's/^project(tessvar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 bash cmake/check-windows-zip.sh "$zip"
 # Only DLLs that Windows itself ships.
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
-  for exe in "$WINDOWS_BUILD"/{morbel,quor,tessvar}.exe; do
+  for exe in "$WINDOWS_BUILD"/morbel.exe "$WINDOWS_BUILD"/quor.exe "$WINDOWS_BUILD"/tessvar.exe; do
     dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
     echo "$exe imports: $(echo $dlls)"
     for d in $dlls; do
@@ -43,7 +43,7 @@ fi
 # every function they import.
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   fail() { echo "$exe: $1" >&2; exit 1; }
-  for exe in "$WINDOWS_BUILD"/{morbel,quor,tessvar}.exe; do
+  for exe in "$WINDOWS_BUILD"/morbel.exe "$WINDOWS_BUILD"/quor.exe "$WINDOWS_BUILD"/tessvar.exe; do
     sections=$(x86_64-w64-mingw32-objdump -h "$exe")
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")
     narrow=$(strings "$exe")
