@@ -122,7 +122,7 @@ job_figures figures_of(const results& r, const std::string& job) {
 
 // "met", or "MISS" and the targets our tool missed.
 std::string our_targets(const cell& c, double m, const job_figures& f, const targets& t,
-                           bool peers_ran) {
+                        bool peers_ran) {
   std::vector<std::string> miss;
   char text[64];
   if (!correct(c)) miss.push_back("data");
@@ -197,7 +197,7 @@ void print_legend() {
 // The same figures as Markdown tables, for the README: morbel against
 // objcopy, tessvar against srec_cat.
 void print_markdown(const std::vector<std::pair<std::string, job_figures>>& summary,
-                    const char* tool, const char* peer, double job_figures::* peer_time) {
+                    const char* tool, const char* peer, double job_figures::*peer_time) {
   bool any = false;
   for (const auto& [job, r] : summary) any = any || r.ours_tool == tool;
   if (!any) return;
