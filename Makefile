@@ -1,4 +1,5 @@
-# Convenience front end to CMake. `make` builds build/morbel and build/quor.
+# Convenience front end to CMake. `make` builds build/morbel, build/quor and
+# build/tessvar.
 BUILD ?= build
 MAKEFLAGS += --no-print-directory
 PREFIX ?= /usr/local
@@ -43,7 +44,7 @@ bench:
 fuzz:
 	@sh fuzz/run.sh
 
-# A Debian package of both tools.
+# A Debian package of the three tools.
 package: all
 	cd $(BUILD) && cpack -G DEB
 
@@ -64,8 +65,8 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# A zip for Windows users, build-windows/tessvar-VERSION-windows-x64.zip: both
-# programs, the licence, a first page in English and Japanese, the manual
+# A zip for Windows users, build-windows/tessvar-VERSION-windows-x64.zip: the
+# three programs, the licence, a first page in English and Japanese, the manual
 # pages as HTML and the examples.
 package-windows: windows
 	@sh cmake/package-windows.sh $(WINDOWS_BUILD)

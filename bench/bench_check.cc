@@ -2,7 +2,8 @@
 // benchmark output holds the image it should. Prints "ok" or "BAD: reason";
 // exit status 0 or 1 (2 for a wrong call).
 //
-// EXPECT is image:BYTES, image:BYTES+SHIFT (hexadecimal shift) or sparse.
+// EXPECT is image:BYTES, image:BYTES+SHIFT (hexadecimal shift), sparse or
+// merge:BYTES (the merge job of an application of BYTES: bench_image.h).
 // FORMAT is ihex, srec or bin. Text outputs are read as address->byte maps
 // (check_text.h). A binary output holds address BASE+k at file offset k
 // (BASE 0 unless given), 0xFF in the gaps, and ends with the last data
@@ -26,9 +27,45 @@ namespace {
 using bench::bad;
 using bench::expectation;
 
+// CRC-32/ISO-HDLC (reflected, polynomial 0xEDB88320), a table a byte.
+class crc32_iso_hdlc {
+ public:
+  crc32_iso_hdlc() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table_[i] = c;
+    }
+  }
+  void add(uint8_t b) { crc_ = table_[(crc_ ^ b) & 0xFF] ^ (crc_ >> 8); }
+  uint32_t value() const { return ~crc_; }
+
+ private:
+  uint32_t table_[256];
+  uint32_t crc_ = ~0u;
+};
+
+// The merge job's output: the range filled, the CRC of all but its last
+// four bytes in them.
+void expect_merge(uint64_t size, expectation* e) {
+  e->filled = true;
+  e->image_ranges = {bench::MERGE_BOOT, bench::merge_app(size)};
+  uint64_t end = bench::merge_range_bytes(size);
+  e->ranges = {{0, end}};
+  e->crc_at = end - 4;
+  crc32_iso_hdlc crc;
+  for (uint64_t a = 0; a < e->crc_at; ++a) crc.add(e->byte_at(a));
+  e->crc = crc.value();
+}
+
 bool parse_expectation(const std::string& s, expectation* e) {
   if (s == "sparse") {
     e->ranges = bench::sparse_blocks();
+  } else if (s.starts_with("merge:")) {
+    char* end = nullptr;
+    uint64_t n = std::strtoull(s.c_str() + 6, &end, 10);
+    if (*end != 0 || n == 0 || bench::merge_range_bytes(n) > 1ull << 32) return false;
+    expect_merge(n, e);
   } else if (s.starts_with("image:")) {
     char* end = nullptr;
     uint64_t n = std::strtoull(s.c_str() + 6, &end, 10);
@@ -55,7 +92,7 @@ void expected_block(const expectation& e, uint64_t base, uint64_t at, size_t n, 
     uint64_t a = base + at + i;
     while (ri < e.ranges.size() && a >= e.ranges[ri].hi) ++ri;
     bool data = ri < e.ranges.size() && a >= e.ranges[ri].lo;
-    want[i] = data ? bench::data_at(a - e.shift) : 0xFF;
+    want[i] = data ? e.byte_at(a) : 0xFF;
   }
 }
 

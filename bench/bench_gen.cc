@@ -1,4 +1,5 @@
-// bench_gen DIR MB: the inputs of bench/run.sh, deterministic.
+// bench_gen DIR MB [merge]: the inputs of bench/run.sh, deterministic
+// (with "merge", only boot.hex and app.hex).
 //
 // DIR/image.bin    MB MiB of pseudo-random bytes from address 0
 // DIR/image.hex    the same image as Intel HEX, 16-byte records, a type 04
@@ -8,6 +9,9 @@
 // DIR/sparse.hex   a few blocks scattered over 16 MiB, the first at address 0
 // DIR/small.hex    the first 30 KiB of the image as Intel HEX (a typical
 //                  build step's image, where start-up is most of a run)
+// DIR/boot.hex     a 32 KiB bootloader at 0, Intel HEX
+// DIR/app.hex      an application of MB MiB at 64 KiB, Intel HEX (the merge
+//                  job: bench_image.h)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -154,12 +158,20 @@ std::vector<range> shuffled_runs(uint64_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint64_t size = argc == 3 ? std::strtoull(argv[2], nullptr, 10) << 20 : 0;
-  if (size == 0 || size > (1ull << 32) - 0x10000) {
-    std::fprintf(stderr, "usage: bench_gen DIR MB (MB from 1 to 4095)\n");
+  bool merge_only = argc == 4 && std::strcmp(argv[3], "merge") == 0;
+  uint64_t size = argc == 3 || merge_only ? std::strtoull(argv[2], nullptr, 10) << 20 : 0;
+  if (size == 0 || size > (1ull << 32) - 0x10000 ||
+      (merge_only && bench::merge_range_bytes(size) > 1ull << 32)) {
+    std::fprintf(stderr, "usage: bench_gen DIR MB [merge] (MB from 1 to 4095; 2047 for merge)\n");
     return 2;
   }
   const std::string dir = argv[1];
+  // The merge job's range must fit in 32-bit addresses.
+  if (bench::merge_range_bytes(size) <= 1ull << 32) {
+    write_ihex(dir + "/boot.hex", {bench::MERGE_BOOT});
+    write_ihex(dir + "/app.hex", {bench::merge_app(size)});
+  }
+  if (merge_only) return 0;
   write_binary(dir + "/image.bin", size);
   write_ihex(dir + "/image.hex", {{0, size}});
   write_srec(dir + "/image.s37", size);

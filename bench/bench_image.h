@@ -41,4 +41,13 @@ inline std::vector<range> sparse_blocks() {
 // The image of the small-file job: a typical build step's image, 30 KiB.
 constexpr uint64_t SMALL_BYTES = 30 * 1024;
 
+// The merge job: a 32 KiB bootloader at 0 and the application (the image's
+// size) at 64 KiB, merged into a range twice the application's size, filled
+// with 0xFF, with the CRC-32/ISO-HDLC of the rest of the range in its last
+// four bytes, little endian.
+constexpr range MERGE_BOOT = {0, 0x8000};
+constexpr uint64_t MERGE_APP_AT = 0x10000;
+inline range merge_app(uint64_t size) { return {MERGE_APP_AT, MERGE_APP_AT + size}; }
+inline uint64_t merge_range_bytes(uint64_t size) { return 2 * size; }
+
 }  // namespace bench

@@ -5,7 +5,9 @@
 //   B job tool bytes               size of the output (for cp: of the file copied)
 //   T job min_speedup max_floor    a job's targets (default 15 and 1.5)
 // The floor of a job is cp (copying the larger of input and output) or, for
-// the small file, true (starting a program that does nothing).
+// the small file, true (starting a program that does nothing). The project's
+// own tools (morbel, and tessvar for the merge job) are measured against the
+// targets; the others are peers.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +38,17 @@ struct results {
   std::map<std::string, targets> job_targets;
 };
 
-// What a job's table row of morbel and its Markdown line need.
+// What a job's table row of our tool and its Markdown line need.
 struct job_figures {
-  double best_peer = 0, floor = 0, objcopy = 0, morbel = 0;
-  std::string floor_tool, met;
+  double best_peer = 0, floor = 0, objcopy = 0, srec_cat = 0, ours = 0;
+  long ours_rss_kib = 0;
+  std::string floor_tool, ours_tool, met;
 };
 
 constexpr long RSS_TARGET_KIB = 8 * 1024;
 
 bool is_floor(const std::string& tool) { return tool == "cp" || tool == "true"; }
+bool is_ours(const std::string& tool) { return tool == "morbel" || tool == "tessvar"; }
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -107,22 +111,23 @@ job_figures figures_of(const results& r, const std::string& job) {
     if (is_floor(tool)) {
       f.floor = m;
       f.floor_tool = tool;
-    } else if (tool != "morbel" && correct(c) && m > 0 && (f.best_peer == 0 || m < f.best_peer)) {
+    } else if (!is_ours(tool) && correct(c) && m > 0 && (f.best_peer == 0 || m < f.best_peer)) {
       f.best_peer = m;
     }
     if (tool == "objcopy" && correct(c)) f.objcopy = m;
+    if (tool == "srec_cat" && correct(c)) f.srec_cat = m;
   }
   return f;
 }
 
-// "met", or "MISS" and the targets morbel missed.
-std::string morbel_targets(const cell& c, double m, const job_figures& f, const targets& t,
-                           bool peers_ran) {
+// "met", or "MISS" and the targets our tool missed.
+std::string our_targets(const cell& c, double m, const job_figures& f, const targets& t,
+                        bool peers_ran) {
   std::vector<std::string> miss;
   char text[64];
   if (!correct(c)) miss.push_back("data");
   if (f.best_peer <= 0) {
-    if (peers_ran) miss.push_back("speed(no correct peer)");  // morbel alone: no speed target
+    if (peers_ran) miss.push_back("speed(no correct peer)");  // ours alone: no speed target
   } else if (f.best_peer / m < t.speedup) {
     std::snprintf(text, sizeof text, "speed(<%gx)", t.speedup);
     miss.push_back(text);
@@ -154,8 +159,8 @@ void print_row(const std::string& job, const std::string& tool, const cell& c, d
               vs_floor, data.c_str(), met.c_str());
 }
 
-// The rows of a job; its figures for the Markdown table (morbel 0 when
-// morbel did not run).
+// The rows of a job; its figures for the Markdown table (ours 0 when our
+// tool did not run).
 job_figures print_job(const results& r, const std::string& job) {
   job_figures f = figures_of(r, job);
   auto t = r.job_targets.find(job);
@@ -163,10 +168,12 @@ job_figures print_job(const results& r, const std::string& job) {
     const cell& c = r.cells.at({job, tool});
     double m = median(c.wall);
     std::string met;
-    if (tool == "morbel") {
-      bool peers_ran = r.tools.at(job).size() > 2;  // more than morbel and the floor
-      met = morbel_targets(c, m, f, t == r.job_targets.end() ? targets{} : t->second, peers_ran);
-      f.morbel = m;
+    if (is_ours(tool)) {
+      bool peers_ran = r.tools.at(job).size() > 2;  // more than ours and the floor
+      met = our_targets(c, m, f, t == r.job_targets.end() ? targets{} : t->second, peers_ran);
+      f.ours = m;
+      f.ours_rss_kib = c.rss_kib;
+      f.ours_tool = tool;
       f.met = met;
     }
     print_row(job, tool, c, m, f, met);
@@ -183,26 +190,34 @@ void print_legend() {
       "for the small file true (a program that does nothing); peak MiB: the largest maximum\n"
       "resident set over the runs. Targets for morbel: best/this >= 15 (>= 1 for sparse and "
       "small),\n"
-      "x floor <= 1.5 (<= 2 for the two-pass F, <= 1.3 for small), peak <= 8 MiB, correct data.\n");
+      "x floor <= 1.5 (<= 2 for the two-pass F, <= 1.3 for small), peak <= 8 MiB, correct data;\n"
+      "for tessvar's merge (two inputs, fill, CRC-32): best/this >= 10, x floor <= 3.\n");
 }
 
-// The same figures as a Markdown table, for the README.
-void print_markdown(const std::vector<std::pair<std::string, job_figures>>& summary) {
+// The same figures as Markdown tables, for the README: morbel against
+// objcopy, tessvar against srec_cat.
+void print_markdown(const std::vector<std::pair<std::string, job_figures>>& summary,
+                    const char* tool, const char* peer, double job_figures::*peer_time) {
+  bool any = false;
+  for (const auto& [job, r] : summary) any = any || r.ours_tool == tool;
+  if (!any) return;
   std::printf(
-      "\n| job | objcopy s | morbel s | x objcopy | floor s | morbel / floor | targets |\n"
-      "|---|---:|---:|---:|---:|---:|---|\n");
+      "\n| job | %s s | %s s | x %s | floor s | %s / floor | peak MiB | targets |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---|\n",
+      peer, tool, peer, tool);
   for (const auto& [job, r] : summary) {
-    char oc[32] = "-", xo[32] = "-", fl[48] = "-", xf[32] = "-";
-    if (r.objcopy > 0) {
-      std::snprintf(oc, sizeof oc, "%.4f", r.objcopy);
-      std::snprintf(xo, sizeof xo, "%.1f", r.objcopy / r.morbel);
+    if (r.ours_tool != tool) continue;
+    char pt[32] = "-", xp[32] = "-", fl[48] = "-", xf[32] = "-";
+    if (r.*peer_time > 0) {
+      std::snprintf(pt, sizeof pt, "%.4f", r.*peer_time);
+      std::snprintf(xp, sizeof xp, "%.1f", r.*peer_time / r.ours);
     }
     if (r.floor > 0) {
       std::snprintf(fl, sizeof fl, "%.4f (%s)", r.floor, r.floor_tool.c_str());
-      std::snprintf(xf, sizeof xf, "%.2f", r.morbel / r.floor);
+      std::snprintf(xf, sizeof xf, "%.2f", r.ours / r.floor);
     }
-    std::printf("| %s | %s | %.4f | %s | %s | %s | %s |\n", job.c_str(), oc, r.morbel, xo, fl, xf,
-                r.met.c_str());
+    std::printf("| %s | %s | %.4f | %s | %s | %s | %.1f | %s |\n", job.c_str(), pt, r.ours, xp, fl,
+                xf, r.ours_rss_kib / 1024.0, r.met.c_str());
   }
 }
 
@@ -219,15 +234,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("%-8s %-9s %4s %9s %9s %9s %10s %9s  %-10s %s\n", "job", "tool", "runs", "out MB",
-              "median s", "peak MiB", "best/this", "x floor", "data", "targets (morbel)");
+              "median s", "peak MiB", "best/this", "x floor", "data", "targets (ours)");
   std::printf("%s\n", std::string(110, '-').c_str());
   std::vector<std::pair<std::string, job_figures>> summary;
   for (const std::string& job : r.jobs) {
     job_figures f = print_job(r, job);
-    if (f.morbel > 0) summary.emplace_back(job, f);
+    if (f.ours > 0) summary.emplace_back(job, f);
   }
   std::printf("%s\n", std::string(110, '-').c_str());
   print_legend();
-  print_markdown(summary);
+  print_markdown(summary, "morbel", "objcopy", &job_figures::objcopy);
+  print_markdown(summary, "tessvar", "srec_cat", &job_figures::srec_cat);
   return 0;
 }

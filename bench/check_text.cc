@@ -110,7 +110,7 @@ class map_check {
     uint64_t k = a - e_.lo;
     if (seen(k)) bad("line %" PRIu64 ": address 0x%" PRIX64 " given twice", line, a);
     seen_[k >> 6] |= 1ull << (k & 63);
-    uint8_t want = data_at(a - e_.shift);
+    uint8_t want = e_.byte_at(a);
     if (got != want)
       bad("line %" PRIu64 ": address 0x%" PRIX64 " holds 0x%02X, expected 0x%02X", line, a, got,
           want);

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Speed and memory of morbel against GNU objcopy and SRecord's srec_cat.
+# Speed and memory of morbel against GNU objcopy and SRecord's srec_cat, and
+# of tessvar's merge (a bootloader and an application, filled to a range,
+# with a CRC-32) against srec_cat doing the same job.
 #
 # Makes its inputs (deterministic), times every job with morbel, each peer
 # and its floor (cp of the larger of input and output; for the small file,
@@ -8,16 +10,22 @@
 # time: exit status 0 unless the harness itself cannot run.
 #
 # Environment (all optional):
-#   BUILD       CMake build folder holding morbel and the bench programs
-#               (default: build); configured (Release) and built when needed
+#   BUILD       CMake build folder holding morbel, tessvar and the bench
+#               programs (default: build); configured (Release) and built
+#               when needed
 #   MORBEL      a morbel binary to use instead (morbel is not built then)
+#   TESSVAR     a tessvar binary to use instead (tessvar is not built then)
 #   BENCH_MB    size of the random image in MiB (default 64; 1024 for the
 #               memory run)
 #   BENCH_RUNS  timed rounds (default 5, or 1 from 512 MiB up); a peer more
 #               than twice as slow as the other in round 1 is timed once
 #   BENCH_DIR   where inputs and outputs go (default bench/out)
-#   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse small)
-#   BENCH_TOOLS tools to run (default: morbel objcopy srec_cat)
+#   BENCH_JOBS  jobs to run (default: BI IB IS SI BS SB shift F sparse small
+#               merge)
+#   BENCH_TOOLS tools to run (default: morbel objcopy srec_cat tessvar); each
+#               job runs the tools that can do it
+#   BENCH_MERGE_SIZES  application sizes in MiB of tessvar's memory table
+#               (default: 1 16 64; "1 16 256 1024" shows it up to 1 GiB)
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,11 +35,12 @@ case $BUILD in /*) build=$BUILD ;; *) build=$root/$BUILD ;; esac
 mb=${BENCH_MB:-64}
 if [ "$mb" -ge 512 ]; then runs=${BENCH_RUNS:-1}; else runs=${BENCH_RUNS:-5}; fi
 dir=${BENCH_DIR:-$here/out}
-jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse small"}
+jobs=${BENCH_JOBS:-"BI IB IS SI BS SB shift F sparse small merge"}
 # Runs of every tool a round on the small file: a run takes about a
 # millisecond, so it takes many for a steady median.
 small_reps=40
-tools=${BENCH_TOOLS:-"morbel objcopy srec_cat"}
+tools=${BENCH_TOOLS:-"morbel objcopy srec_cat tessvar"}
+merge_sizes=${BENCH_MERGE_SIZES:-"1 16 64"}
 
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 mkdir -p "$dir"
@@ -40,10 +49,11 @@ log=$dir/stderr.log
 : >"$log"
 note() { printf '%s\n' "bench: $*" >&2; }
 
-# --- the bench programs and morbel --------------------------------------------
+# --- the bench programs, morbel and tessvar -----------------------------------
 build_type=
 targets="bench_gen bench_time bench_check bench_report"
 [ -n "${MORBEL:-}" ] || targets="$targets morbel"
+[ -n "${TESSVAR:-}" ] || targets="$targets tessvar"
 # shellcheck disable=SC2086  # one word a target
 {
   make -C "$root" --no-print-directory BUILD="$build" configure &&
@@ -56,8 +66,10 @@ else
   build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
   [ "$build_type" = Release ] || note "warning: $build is a '$build_type' build, not Release"
 fi
+tessvar=${TESSVAR:-$build/tessvar}
 bin=$build/bench
 case $morbel in */*) ;; *) morbel=$(command -v "$morbel" || echo "$morbel") ;; esac
+case $tessvar in */*) ;; *) tessvar=$(command -v "$tessvar" || echo "$tessvar") ;; esac
 
 # --- the peers, installed from Debian's packages when absent -----------------
 . "$root/.ci/install.sh"
@@ -69,6 +81,7 @@ have=
 for t in $tools; do
   case $t in
     morbel) [ -x "$morbel" ] && have="$have $t" || note "no morbel at $morbel" ;;
+    tessvar) [ -x "$tessvar" ] && have="$have $t" || note "no tessvar at $tessvar" ;;
     objcopy) need objcopy binutils && have="$have $t" || note "objcopy unavailable" ;;
     srec_cat) need srec_cat srecord && have="$have $t" || note "srec_cat unavailable" ;;
     *) note "unknown tool $t" ;;
@@ -104,10 +117,26 @@ job_info() {
     F) src=shuffled.hex fmt=ihex expect=image:$size flags=--ascending ;;
     sparse) src=sparse.hex fmt=bin expect=sparse ;;
     small) src=small.hex fmt=srec expect=image:30720 ;;
+    merge) src=app.hex fmt=ihex expect=merge:$size ;;
     *) note "unknown job $1"; return 1 ;;
   esac
   src=$in/$src
 }
+
+# can_do JOB TOOL: whether the tool does the job. The merge job is tessvar's
+# and srec_cat's (objcopy cannot merge or store a CRC; morbel takes one
+# input); tessvar runs the merge job only.
+can_do() {
+  case $1:$2 in
+    merge:srec_cat | merge:tessvar | merge:cp) return 0 ;;
+    merge:* | *:tessvar) return 1 ;;
+  esac
+  return 0
+}
+
+# The merge job's range and CRC slot, from the application's size.
+merge_last=$(printf '%X' $((2 * size - 1)))
+merge_crc=$(printf '%X' $((2 * size - 4)))
 
 # timed JOB TOOL IN OUT [TIMES]: runs the tool's command for the job (TIMES
 # times, OUT removed untimed before each); prints "WALL_SECONDS MAXRSS_KIB
@@ -141,6 +170,12 @@ timed() {
     F:morbel) set -- "$morbel" "$i" -F "$o" ;;
     F:objcopy) set -- objcopy -I ihex -O ihex "$i" "$o" ;;
     F:srec_cat) set -- srec_cat "$i" -intel -o "$o" -intel -obs=16 -crlf ;;
+    merge:tessvar)
+      set -- "$tessvar" build -o "$o" --range "0-$merge_last" --max-size 4G \
+        --checksum "CRC-32/ISO-HDLC@$merge_crc" "$in/boot.hex" "$i" ;;
+    merge:srec_cat)
+      set -- srec_cat '(' "$in/boot.hex" -intel "$i" -intel ')' -fill 0xFF 0 "0x$merge_crc" \
+        -crc32-l-e "0x$merge_crc" -o "$o" -intel -obs=16 -crlf ;;
     *:cp) set -- cp "$i" "$o" ;;
     small:true) set -- true ;;
     *) note "no command for $1 with $2"; return 1 ;;
@@ -163,8 +198,11 @@ fsize() { wc -c <"$1" | tr -d ' '; }
 # slow_peer JOB TOOL: true for a peer whose first run took more than twice
 # as long as another peer's (it cannot be the fastest peer); such a peer is
 # timed once, which keeps a run short (srec_cat takes most of the time).
+# The merge job has one peer, srec_cat, by far the slowest run of all: it is
+# timed once too.
 slow_peer() {
-  case $2 in morbel) return 1 ;; esac
+  case $2 in morbel | tessvar) return 1 ;; esac
+  [ "$1" != merge ] || return 0
   awk -F '\t' -v job="$1" -v tool="$2" '
     $1 == "R" && $2 == job && $3 != "morbel" && $3 != "cp" && !($3 in t) { t[$3] = $4 }
     END {
@@ -186,7 +224,7 @@ fi
 : >"$results"
 # Per job: least speed-up over the best peer and most time over the floor
 # (default 15 and 1.5; sparse has few bytes to convert, F makes two passes).
-printf 'T\tsparse\t1\t1.5\nT\tF\t15\t2\nT\tsmall\t1\t1.3\n' >>"$results"
+printf 'T\tsparse\t1\t1.5\nT\tF\t15\t2\nT\tsmall\t1\t1.3\nT\tmerge\t10\t3\n' >>"$results"
 rm -f "$dir"/floor.* "$dir"/out.*
 
 round=1
@@ -195,6 +233,7 @@ while [ "$round" -le "$runs" ]; do
     job_info "$job" || continue
     note "round $round/$runs: $job"
     for tool in $tools; do
+      can_do "$job" "$tool" || continue
       if [ "$round" -gt 1 ] && slow_peer "$job" "$tool"; then continue; fi
       out=$dir/out.$job.$tool.$fmt
       [ "$job" != small ] || out=$small_dir/out.$tool.$fmt
@@ -218,9 +257,9 @@ while [ "$round" -le "$runs" ]; do
         fi
       fi
       rm -f "$out"
-      # morbel is short and noisy too: three runs a round, like cp, so that
-      # its median and cp's are taken over as many samples.
-      if [ "$tool" = morbel ] && [ "$job" != small ]; then
+      # Our tools are short and noisy too: three runs a round, like cp, so
+      # that their median and cp's are taken over as many samples.
+      if { [ "$tool" = morbel ] || [ "$tool" = tessvar ]; } && [ "$job" != small ]; then
         record "$job" "$tool" "$src" "$out" 2
         rm -f "$out"
       fi
@@ -237,6 +276,7 @@ while [ "$round" -le "$runs" ]; do
       rep=1
       while [ "$rep" -le "$small_reps" ]; do
         for tool in $tools true; do
+          can_do "$job" "$tool" || continue
           if [ "$round" -gt 1 ] && slow_peer "$job" "$tool"; then continue; fi
           [ "$rep" -gt 1 ] || [ "$tool" = true ] || continue
           record "$job" "$tool" "$src" "$small_dir/out.$tool.$fmt" 1
@@ -261,10 +301,44 @@ rm -f "$dir"/floor.*
 version() { "$@" 2>&1 | head -n 1; }
 echo "morbel benchmark: ${mb} MiB image, $runs round(s), $(nproc 2>/dev/null || echo '?') cores, started $started"
 echo "morbel:   $morbel${build_type:+ ($build_type)}, commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
+case " $tools " in *" tessvar "*) echo "tessvar:  $tessvar" ;; esac
 case " $tools " in *" objcopy "*) echo "objcopy:  $(version objcopy --version)" ;; esac
 case " $tools " in *" srec_cat "*) echo "srec_cat: $(version srec_cat -version)" ;; esac
 echo
 "$bin/bench_report" "$results"
+
+# --- tessvar's merge at a few sizes: its memory is flat ---------------------
+# One run each of the merge job (the same command as above) for applications
+# of BENCH_MERGE_SIZES MiB, their inputs made once in BENCH_DIR/merge-N (those
+# of the main image reused); the peak resident set should not grow with the
+# size. The output is not kept: a 1 GiB application makes about 5.9 GB.
+# (--max-size 4G: a range over 256 MiB is refused unless allowed.)
+case " $tools " in *" tessvar "*) sweep=$merge_sizes ;; *) sweep= ;; esac
+if [ -n "$sweep" ]; then
+  echo
+  echo "tessvar merge by application size (boot 32 KiB + app, filled to twice the app, CRC-32):"
+  printf '%-9s %10s %10s %10s %6s\n' "app MiB" "out MB" "seconds" "peak MiB" status
+  for n in $sweep; do
+    mdir=$dir/merge-$n
+    [ "$n" != "$mb" ] || mdir=$in
+    if [ "$mdir" != "$in" ] && { [ ! -f "$mdir/stamp" ] || [ "$(cat "$mdir/stamp")" != "$stamp" ]; }; then
+      note "generating the ${n} MiB merge inputs in $mdir"
+      rm -rf "$mdir"
+      mkdir -p "$mdir"
+      "$bin/bench_gen" "$mdir" "$n" merge || { note "no inputs for $n MiB"; continue; }
+      printf '%s\n' "$stamp" >"$mdir/stamp"
+    fi
+    bytes=$((n * 1048576))
+    out=$dir/out.merge-$n.hex
+    figures=$(BENCH_REMOVE=$out "$bin/bench_time" "$log" --times 1 -- "$tessvar" build -o "$out" \
+      --range "0-$(printf '%X' $((2 * bytes - 1)))" --max-size 4G \
+      --checksum "CRC-32/ISO-HDLC@$(printf '%X' $((2 * bytes - 4)))" "$mdir/boot.hex" "$mdir/app.hex")
+    outsize=$(fsize "$out" 2>/dev/null || echo 0)
+    rm -f "$out"
+    echo "$figures" | awk -v n="$n" -v b="$outsize" \
+      '{ printf "%-9s %10.1f %10.3f %10.1f %6s\n", n, b / 1e6, $1, $2 / 1024, $3 }'
+  done
+fi
 
 # --- the browser build in headless Chromium, beside the native program -----
 # -IS of a WEB_MB (default 32) MiB image through tessvar.morbel, with the

@@ -16,8 +16,8 @@ fail() { echo "$zip: $1" >&2; failed=1; }
 
 [ "$(ls -A "$work")" = "$name" ] || fail "holds more than its one folder $name/"
 top=$work/$name
-for f in morbel.exe quor.exe LICENSE.txt THIRD-PARTY-NOTICES.txt README.html README.ja.html \
-  docs/morbel.html docs/quor.html docs/morbel.ja.html docs/quor.ja.html \
+for f in morbel.exe quor.exe tessvar.exe LICENSE.txt THIRD-PARTY-NOTICES.txt README.html README.ja.html \
+  docs/{morbel,quor,tessvar}.html docs/{morbel,quor,tessvar}.ja.html \
   examples/firmware.hex examples/firmware.mot examples/quor/demo.lib; do
   [ -f "$top/$f" ] || fail "lacks $name/$f"
 done

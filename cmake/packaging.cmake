@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 # English pages in man1, Japanese ones (UTF-8) in ja/man1, where man finds
 # them under a Japanese locale.
-foreach(page morbel quor)
+foreach(page morbel quor tessvar)
   if(EXISTS ${PROJECT_SOURCE_DIR}/docs/${page}.1)
     install(FILES ${PROJECT_SOURCE_DIR}/docs/${page}.1
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -24,12 +24,16 @@ set(CPACK_PACKAGE_VENDOR "Tessvar developers")
 # The project's own address, the same in the changelog (cmake/debian/changelog).
 set(CPACK_PACKAGE_CONTACT "Tessvar developers <tessvar@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "program image converter (morbel) and VORK object library manager (quor)")
+    "program image tools (morbel, tessvar) and VORK library manager (quor)")
 # Lines under 80 characters: the package's description shows them as they are.
 set(CPACK_PACKAGE_DESCRIPTION
     "morbel converts program images between Intel HEX, Motorola S-records and\n\
 raw binary, moves every data byte of a HEX or S-record file by an address\n\
-offset and rewrites a file in ascending address order. quor lists, appends,\n\
+offset and rewrites a file in ascending address order. tessvar builds the\n\
+image that goes to the programmer: it merges a bootloader, an application\n\
+and other parts, fills gaps, crops to a range, stores a CRC or sum at a\n\
+fixed address and writes the record layout the next tool needs; it also\n\
+summarises an image and compares two by content. quor lists, appends,\n\
 deletes and updates object modules in a VORK assembler library.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)

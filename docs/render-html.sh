@@ -1,10 +1,11 @@
 #!/bin/sh
-# Renders the four manual pages to HTML in OUTDIR, for readers without man
-# (the Windows zip): morbel.html and quor.html in English, morbel.ja.html and
-# quor.ja.html in Japanese, all UTF-8, each linking to the other tool's page
-# and to itself in the other language (and to HOME, a first page relative to
-# OUTDIR, when given: an English one, whose Japanese twin is HOME with .ja
-# before .html). Needs mandoc (apt-get install mandoc).
+# Renders the manual pages of the three tools to HTML in OUTDIR, for readers
+# without man (the Windows zip): morbel.html, quor.html and tessvar.html in
+# English, morbel.ja.html, quor.ja.html and tessvar.ja.html in Japanese, all
+# UTF-8, each linking to the other tools' pages and to itself in the other
+# language (and to HOME, a first page relative to OUTDIR, when given: an
+# English one, whose Japanese twin is HOME with .ja before .html). Needs
+# mandoc (apt-get install mandoc).
 #
 #   sh docs/render-html.sh OUTDIR [HOME]
 set -eu
@@ -49,16 +50,23 @@ render() {
   mv "$out/$3.tmp" "$out/$3"
 }
 
-# The links of a page: the other tool, the same page in the other language
-# (named in that language), the first page.
+# The links of a page: the other tools, the same page in the other language
+# (named in that language), the first page. $1 the tool, $2 the suffix of the
+# language's pages (".ja" or nothing), $3 the other language's suffix, $4 its
+# name, $5 the first page.
 links() {
-  line="<a href=\"$1\">${1%%.*}(1)</a> | <a href=\"$2\">$3</a>"
-  [ -z "$4" ] || line="<a href=\"$4\">README</a> | $line"
+  line=
+  for other in $TOOLS; do
+    [ "$other" = "$1" ] || line="$line<a href=\"$other$2.html\">$other(1)</a> | "
+  done
+  line="$line<a href=\"$1$3.html\">$4</a>"
+  [ -z "$5" ] || line="<a href=\"$5\">README</a> | $line"
   echo "$line"
 }
 home_ja=${home:+${home%.html}.ja.html}
 
-render "$docs/morbel.1" en morbel.html "$(links quor.html morbel.ja.html 日本語 "$home")"
-render "$docs/quor.1" en quor.html "$(links morbel.html quor.ja.html 日本語 "$home")"
-render "$docs/ja/morbel.1" ja morbel.ja.html "$(links quor.ja.html morbel.html English "$home_ja")"
-render "$docs/ja/quor.1" ja quor.ja.html "$(links morbel.ja.html quor.html English "$home_ja")"
+TOOLS="morbel quor tessvar"
+for tool in $TOOLS; do
+  render "$docs/$tool.1" en "$tool.html" "$(links "$tool" "" .ja 日本語 "$home")"
+  render "$docs/ja/$tool.1" ja "$tool.ja.html" "$(links "$tool" .ja "" English "$home_ja")"
+done

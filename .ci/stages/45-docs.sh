@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The documentation in both languages: the four manual pages render without a
+# The documentation in both languages: the six manual pages render without a
 # single message from mandoc -Tlint or groff -ww (the English ones as ASCII
 # without preconv, the Japanese ones also with the Japanese macros that man
 # loads for share/man/ja), they render to HTML
-# for the Windows zip, and the examples of both READMEs and all four manual
+# for the Windows zip, and the examples of both READMEs and all six manual
 # pages print what the pages show. The message tables themselves are checked
 # by `make test` (messages_test).
 set -euo pipefail
@@ -14,7 +14,7 @@ ci_install mandoc groff-base libc-bin binutils srecord
 
 BUILD=${BUILD:-build}
 failed=0
-for page in docs/morbel.1 docs/quor.1 docs/ja/morbel.1 docs/ja/quor.1; do
+for page in docs/{morbel,quor,tessvar}.1 docs/ja/{morbel,quor,tessvar}.1; do
   report=$(mandoc -Tlint "$page" 2>&1 || true)
   case $page in
     # The Japanese pages are UTF-8 and say so in their first line, which man
@@ -42,8 +42,9 @@ done
 html=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-html.XXXXXX")
 trap 'rm -rf "$html"' EXIT
 sh docs/render-html.sh "$html"
-for f in morbel.html quor.html morbel.ja.html quor.ja.html; do
-  if ! grep -q '<html lang=' "$html/$f" || ! grep -q 'MORBEL\|QUOR' "$html/$f"; then
+for f in {morbel,quor,tessvar}.html {morbel,quor,tessvar}.ja.html; do
+  tool=${f%%.*}
+  if ! grep -q '<html lang=' "$html/$f" || ! grep -q "${tool^^}" "$html/$f"; then
     echo "docs/render-html.sh: $f missing or empty" >&2
     failed=1
   fi
@@ -52,7 +53,7 @@ done
 # (and as the programs print them: docs/check-examples.sh below): each <pre>
 # as many lines as its .nf block, none of them a <br/>. A </pre> alone on its
 # line ends a block whose last line is empty.
-for page in morbel quor ja/morbel ja/quor; do
+for page in morbel quor tessvar ja/morbel ja/quor ja/tessvar; do
   case $page in ja/*) f=${page#ja/}.ja.html ;; *) f=$page.html ;; esac
   want=$(awk '/^\.nf/ { nf = 1; n = 0; next }
               /^\.fi/ { print n; nf = 0; next }
@@ -74,8 +75,8 @@ echo "HTML: $(cd "$html" && echo *)"
 [ -f "$BUILD/CMakeCache.txt" ] || make BUILD="$BUILD"
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
 # Every example of every page, in both languages.
-bash docs/check-examples.sh "$BUILD" README.md README.ja.md docs/morbel.1 docs/quor.1 \
-  docs/ja/morbel.1 docs/ja/quor.1 || failed=1
+bash docs/check-examples.sh "$BUILD" README.md README.ja.md docs/{morbel,quor,tessvar}.1 \
+  docs/ja/{morbel,quor,tessvar}.1 || failed=1
 
 [ "$failed" -eq 0 ]
 echo "docs stage passed"

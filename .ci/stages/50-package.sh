@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Build the Debian package, check it with lintian, install it with dpkg, run
-# both installed tools on an example, and remove the package again.
+# the installed tools on an example, and remove the package again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -9,7 +9,7 @@ BUILD=${BUILD:-build}
 # The manual pages must render without a single warning (both languages, with
 # mandoc too, in 45-docs.sh; here for a run of this stage alone).
 if command -v groff >/dev/null; then
-  for page in docs/morbel.1 docs/quor.1 docs/ja/morbel.1 docs/ja/quor.1; do
+  for page in docs/{morbel,quor,tessvar}.1 docs/ja/{morbel,quor,tessvar}.1; do
     case $page in
       docs/ja/*) warnings=$(groff -Kutf8 -ww -man -Tutf8 "$page" 2>&1 >/dev/null) ;;
       *) warnings=$(LC_ALL=C groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null) ;;  # escapes only
@@ -47,7 +47,10 @@ for part in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exce
   'GNU C Library' 'libstdc++' 'GCC RUNTIME LIBRARY EXCEPTION'; do
   grep -qF "$part" <<<"$copyright" || { echo "copyright lacks $part" >&2; exit 1; }
 done
-for page in man1/morbel.1 man1/quor.1 ja/man1/morbel.1 ja/man1/quor.1; do
+for f in morbel quor tessvar; do
+  grep -q "\./usr/bin/$f\$" <<<"$contents" || { echo "package lacks /usr/bin/$f" >&2; exit 1; }
+done
+for page in man1/{morbel,quor,tessvar}.1 ja/man1/{morbel,quor,tessvar}.1; do
   grep -q "\./usr/share/man/$page\.gz\$" <<<"$contents" || { echo "package lacks $page.gz" >&2; exit 1; }
 done
 
@@ -89,17 +92,27 @@ printf 'PC start 0\n:0100000000FF\n:00000001FF\n' > start.obj
 /usr/bin/quor demo.lib +start.obj > /dev/null
 /usr/bin/quor demo.lib > listing.txt
 grep -q 'start 0' listing.txt
+# tessvar: the image padded to a range with a CRC-32 at its end, and the
+# summary of what it wrote.
+/usr/bin/tessvar build -o padded.bin --range 0-FFF --checksum CRC-32/ISO-HDLC@FFC firmware.hex
+test "$(wc -c < padded.bin)" -eq 4096
+/usr/bin/tessvar info firmware.mot > info.txt
+/usr/bin/tessvar diff firmware.hex firmware.mot > /dev/null
 test -f /usr/share/man/man1/morbel.1 || test -f /usr/share/man/man1/morbel.1.gz
 test -f /usr/share/man/man1/quor.1 || test -f /usr/share/man/man1/quor.1.gz
+test -f /usr/share/man/man1/tessvar.1 || test -f /usr/share/man/man1/tessvar.1.gz
 # The Japanese pages, where man looks under a Japanese locale.
 test -f /usr/share/man/ja/man1/morbel.1 || test -f /usr/share/man/ja/man1/morbel.1.gz
 test -f /usr/share/man/ja/man1/quor.1 || test -f /usr/share/man/ja/man1/quor.1.gz
+test -f /usr/share/man/ja/man1/tessvar.1 || test -f /usr/share/man/ja/man1/tessvar.1.gz
 test -f /usr/share/doc/tessvar/README.ja.md
 test -f /usr/share/doc/tessvar/copyright
 if command -v man >/dev/null; then
   man -l /usr/share/man/man1/morbel.1* > /dev/null
   LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja morbel > man-ja.txt 2>&1
   grep -q '名前' man-ja.txt || { echo "man -L ja morbel does not show the Japanese page" >&2; cat man-ja.txt >&2; exit 1; }
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja tessvar > man-ja.txt 2>&1
+  grep -q '名前' man-ja.txt || { echo "man -L ja tessvar does not show the Japanese page" >&2; cat man-ja.txt >&2; exit 1; }
 fi
 cd /
 
@@ -108,8 +121,8 @@ if dpkg -s tessvar >/dev/null 2>&1 && dpkg -s tessvar | grep -q '^Status: instal
   echo "package still installed" >&2
   exit 1
 fi
-for f in /usr/bin/morbel /usr/bin/quor /usr/share/man/man1/morbel.1 /usr/share/man/man1/quor.1 \
-         /usr/share/man/ja/man1/morbel.1 /usr/share/man/ja/man1/quor.1; do
+for f in /usr/bin/{morbel,quor,tessvar} /usr/share/man/man1/{morbel,quor,tessvar}.1 \
+         /usr/share/man/ja/man1/{morbel,quor,tessvar}.1; do
   if [ -e "$f" ] || [ -e "$f.gz" ]; then
     echo "left behind after removal: $f" >&2
     exit 1
