@@ -17,9 +17,7 @@ enum class step : uint8_t { GO_ON, STOP, FAIL, TOO_LONG };
 class shifter {
  public:
   shifter(const run_config& config, platform::out_file& out)
-      : offset_(config.offset),
-        ihex_(out, config.shape),
-        srec_(out, config.shape) {}
+      : offset_(config.offset), ihex_(out, config.shape), srec_(out, config.shape) {}
 
   writer& writer_for(format_kind form) {
     if (form == FMT_IHEX) return ihex_;

@@ -78,8 +78,8 @@ void check_grammar(std::string_view text) {
     const reading want = read_record(text, ihex);
     uint8_t data[convert::MAX_DATA_BYTES];
     convert::record_fields got;
-    const bool taken = convert::parse_record(text, ihex ? convert::FMT_IHEX : convert::FMT_SREC,
-                                             data, &got);
+    const bool taken =
+        convert::parse_record(text, ihex ? convert::FMT_IHEX : convert::FMT_SREC, data, &got);
     check(taken == want.ok, "the grammar and the harness disagree on taking a line");
     if (!taken) continue;
     check(got.type_code == want.type && got.address == want.address &&
@@ -100,8 +100,9 @@ start start_of(std::string_view t) {
   if (i == t.size()) return start::BLANK;
   if (i == 0 || i + 1 >= t.size()) return start::OTHER;
   const char m = t[i], d = t[i + 1];
-  return (m == ':' && hex_value(d) >= 0) || ((m == 'S' || m == 's') && is_decimal(d)) ? start::NEAR
-                                                                                       : start::OTHER;
+  return (m == ':' && hex_value(d) >= 0) || ((m == 'S' || m == 's') && is_decimal(d))
+             ? start::NEAR
+             : start::OTHER;
 }
 
 // What a mode should make of the lines: refused, or these bytes.
@@ -126,7 +127,8 @@ void take(expected& e, reader_state& st, const reading& r, bool ihex) {
   if (!st.have_run || at != st.run_end) ++e.runs;
   st.have_run = true;
   st.run_end = at + static_cast<uint32_t>(r.data.size());
-  for (size_t i = 0; i < r.data.size(); ++i) e.pairs.emplace_back(at + static_cast<uint32_t>(i), r.data[i]);
+  for (size_t i = 0; i < r.data.size(); ++i)
+    e.pairs.emplace_back(at + static_cast<uint32_t>(i), r.data[i]);
 }
 
 // A conversion: every line a record of the form.
@@ -229,8 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (first < lines.size() && lines[first].empty()) ++first;
   if (first == lines.size() || (lines[first][0] != ':' && lines[first][0] != 'S')) return 0;
   const bool ihex = lines[first][0] == ':';
-  check_mode("conversion", fz::convert_bytes(ihex ? fz::FMT_IHEX : fz::FMT_SREC,
-                                             ihex ? fz::FMT_SREC : fz::FMT_IHEX, input),
+  check_mode("conversion",
+             fz::convert_bytes(ihex ? fz::FMT_IHEX : fz::FMT_SREC,
+                               ihex ? fz::FMT_SREC : fz::FMT_IHEX, input),
              conversion(lines, ihex));
   check_map(input, lines, ihex);
   return 0;

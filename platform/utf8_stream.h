@@ -27,9 +27,9 @@ class utf8_stream {
 
  private:
   file_handle handle_;
-  bool wide_;          // a Windows console
-  std::string held_;   // text for the console, written at a flush
-  out_file out_;       // bytes for anything else
+  bool wide_;         // a Windows console
+  std::string held_;  // text for the console, written at a flush
+  out_file out_;      // bytes for anything else
   bool failed_ = false;
 };
 

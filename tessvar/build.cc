@@ -42,7 +42,8 @@ class build_job {
   bool compute_checksum();
   bool write_output();
   std::string name_of(const piece& p) const {
-    return p.input == HELD ? std::string("--checksum") : inputs_[static_cast<size_t>(p.input)]->name();
+    return p.input == HELD ? std::string("--checksum")
+                           : inputs_[static_cast<size_t>(p.input)]->name();
   }
 
   const build_config& config_;
@@ -117,7 +118,8 @@ bool build_job::shape_pieces() {
       if (start < 0 || static_cast<uint64_t>(start) + p.length > SPACE_END) {
         std::string by = hex32(static_cast<uint64_t>(std::abs(config_.offset)));
         if (config_.offset < 0) by.insert(by.begin(), '-');
-        m_.error(msg::OFFSET_OUTSIDE, {by, range_text(p.start, p.end() - 1) + " (" + name_of(p) + ")"});
+        m_.error(msg::OFFSET_OUTSIDE,
+                 {by, range_text(p.start, p.end() - 1) + " (" + name_of(p) + ")"});
         return false;
       }
       p.start = static_cast<uint64_t>(start);
@@ -149,7 +151,8 @@ bool build_job::place_checksum() {
   }
   for (const piece& p : pieces_)
     if (p.start < slot_end && slot_ < p.end()) {
-      m_.error(msg::SLOT_ON_DATA, {hex32(slot_), range_text(p.start, p.end() - 1) + " " + name_of(p)});
+      m_.error(msg::SLOT_ON_DATA,
+               {hex32(slot_), range_text(p.start, p.end() - 1) + " " + name_of(p)});
       return false;
     }
   if (config_.has_range) {
@@ -173,7 +176,8 @@ bool build_job::check_size() {
     const piece* p = pieces_.empty() ? nullptr : low ? &pieces_.front() : &pieces_.back();
     if (p != nullptr && (low ? p->start == lo_ : p->end() == hi_))
       return std::make_pair(range_text(p->start, p->end() - 1), name_of(*p));
-    if (config_.sum.kind != nullptr && (low ? slot_ == lo_ : slot_ + static_cast<uint64_t>(slot_bytes_) == hi_))
+    if (config_.sum.kind != nullptr &&
+        (low ? slot_ == lo_ : slot_ + static_cast<uint64_t>(slot_bytes_) == hi_))
       return std::make_pair(range_text(slot_, slot_ + static_cast<uint64_t>(slot_bytes_) - 1),
                             std::string("--checksum"));
     return std::make_pair(hex32(low ? lo_ : hi_ - 1), std::string("--pad-to"));
@@ -210,15 +214,17 @@ bool build_job::fit_records() {
     if (shape_.srec_type == 0) {
       shape_.srec_type = top <= LIMITS[1] ? 1 : top <= LIMITS[2] ? 2 : 3;
     } else if (hi_ - 1 > LIMITS[shape_.srec_type]) {
-      m_.error(msg::SREC_TYPE_TOO_SMALL, {hex32(hi_ - 1), decimal(static_cast<uint64_t>(shape_.srec_type)),
-                                          hex32(LIMITS[shape_.srec_type])});
+      m_.error(msg::SREC_TYPE_TOO_SMALL,
+               {hex32(hi_ - 1), decimal(static_cast<uint64_t>(shape_.srec_type)),
+                hex32(LIMITS[shape_.srec_type])});
       return false;
     } else if (shape_.has_start && shape_.start > LIMITS[shape_.srec_type]) {
       m_.error(msg::START_TOO_HIGH, {hex32(shape_.start)});
       return false;
     }
   }
-  if (config_.form == convert::FMT_IHEX && shape_.ihex_address == convert::ihex_addressing::SEGMENT) {
+  if (config_.form == convert::FMT_IHEX &&
+      shape_.ihex_address == convert::ihex_addressing::SEGMENT) {
     if (hi_ - 1 >= 0x100000) {
       m_.error(msg::SEGMENT_TOO_HIGH, {hex32(hi_ - 1)});
       return false;
@@ -298,8 +304,9 @@ bool build_job::write_output() {
   }
   platform::replace_file::outcome o = target.commit();
   if (o != platform::replace_file::outcome::IN_PLACE) {
-    m_.error(o == platform::replace_file::outcome::TARGET_BUSY ? msg::TARGET_BUSY : msg::CANNOT_WRITE,
-             {config_.output});
+    m_.error(
+        o == platform::replace_file::outcome::TARGET_BUSY ? msg::TARGET_BUSY : msg::CANNOT_WRITE,
+        {config_.output});
     return false;
   }
   return true;
@@ -319,7 +326,8 @@ int build_job::run() {
                         decimal(written_)});
     if (config_.sum.kind != nullptr) {
       std::string value = hex32(sum_value_).substr(10 - 2 * static_cast<size_t>(slot_bytes_));
-      m_.say(msg::BUILT_CHECKSUM, {config_.output, config_.sum.kind->name, "0x" + value, hex32(slot_)});
+      m_.say(msg::BUILT_CHECKSUM,
+             {config_.output, config_.sum.kind->name, "0x" + value, hex32(slot_)});
     }
   }
   return m_.flush() ? 0 : 1;

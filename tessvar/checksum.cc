@@ -25,10 +25,9 @@ constexpr checksum_kind KINDS[] = {
 
 // Other names the catalogue gives the same CRCs.
 constexpr alias ALIASES[] = {
-    {"CRC-32", 0},          {"CRC-32/ADCCP", 0},     {"CRC-32/V-42", 0},
-    {"CRC-32/XZ", 0},       {"PKZIP", 0},            {"CRC-16/CCITT-FALSE", 2},
-    {"CRC-16/AUTOSAR", 2},  {"CRC-16/ACORN", 3},     {"CRC-16/LTE", 3},
-    {"CRC-16/V-41-MSB", 3}, {"XMODEM", 3},           {"ZMODEM", 3},
+    {"CRC-32", 0},     {"CRC-32/ADCCP", 0},       {"CRC-32/V-42", 0},    {"CRC-32/XZ", 0},
+    {"PKZIP", 0},      {"CRC-16/CCITT-FALSE", 2}, {"CRC-16/AUTOSAR", 2}, {"CRC-16/ACORN", 3},
+    {"CRC-16/LTE", 3}, {"CRC-16/V-41-MSB", 3},    {"XMODEM", 3},         {"ZMODEM", 3},
 };
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -108,11 +108,12 @@ int run_diff(const input_spec& a, const input_spec& b, bool all, messenger& m) {
       const uint64_t n = std::min(CHUNK, end - at);
       x.clear();
       y.clear();
-      bool ok = walker.read_piece(*in_a, at - in_a->start, n, [&](uint64_t, const uint8_t* d, size_t k) {
-        x.insert(x.end(), d, d + k);
-      }) && walker.read_piece(*in_b, at - in_b->start, n, [&](uint64_t, const uint8_t* d, size_t k) {
-        y.insert(y.end(), d, d + k);
-      });
+      bool ok = walker.read_piece(
+                    *in_a, at - in_a->start, n,
+                    [&](uint64_t, const uint8_t* d, size_t k) { x.insert(x.end(), d, d + k); }) &&
+                walker.read_piece(
+                    *in_b, at - in_b->start, n,
+                    [&](uint64_t, const uint8_t* d, size_t k) { y.insert(y.end(), d, d + k); });
       if (!ok) return 2;
       for (size_t k = 0; k < x.size(); ++k) {
         if (x[k] != y[k])
@@ -127,7 +128,8 @@ int run_diff(const input_spec& a, const input_spec& b, bool all, messenger& m) {
     m.say(msg::DIFF_SAME, {images[0]->name(), images[1]->name(), decimal(same_bytes)});
     return m.flush() ? 0 : 2;
   }
-  if (!all && report.count() > DIFF_SHOWN) m.say(msg::DIFF_MORE, {decimal(report.count() - DIFF_SHOWN)});
+  if (!all && report.count() > DIFF_SHOWN)
+    m.say(msg::DIFF_MORE, {decimal(report.count() - DIFF_SHOWN)});
   m.say(msg::DIFF_SUMMARY, {decimal(report.count()), decimal(report.bytes())});
   return m.flush() ? 1 : 2;
 }

@@ -130,7 +130,10 @@ void say_text(const input_image& in, const findings& f, messenger& m) {
     std::string sizes = sizes_text(facts, ", ");
     m.say(msg::INFO_SIZES, {sizes.empty() ? none : sizes});
     std::string_view ends = line_end_word(facts);
-    m.say(msg::INFO_LINE_ENDS, {ends == "crlf" ? "CR LF" : ends == "lf" ? "LF" : ends == "mixed" ? "CR LF, LF" : none});
+    m.say(msg::INFO_LINE_ENDS, {ends == "crlf"    ? "CR LF"
+                                : ends == "lf"    ? "LF"
+                                : ends == "mixed" ? "CR LF, LF"
+                                                  : none});
   }
   m.say(msg::INFO_DATA, {decimal(facts.data_bytes)});
   for (size_t i = 0; i < f.ranges.size(); ++i) {
@@ -180,10 +183,9 @@ std::string json_of(const input_image& in, const findings& f) {
          ",\"bytes\":" + number(f.ranges[i].first - f.ranges[i - 1].last - 1) + "}";
   j += "],\"lowest\":" + (f.ranges.empty() ? std::string("null") : number(f.ranges.front().first));
   j += ",\"highest\":" + (f.ranges.empty() ? std::string("null") : number(f.ranges.back().last));
-  j += ",\"start_address\":" +
-       (facts.has_start ? "{\"address\":" + number(facts.start) + ",\"record\":\"" +
-                              facts.start_record + "\"}"
-                        : std::string("null"));
+  j += ",\"start_address\":" + (facts.has_start ? "{\"address\":" + number(facts.start) +
+                                                      ",\"record\":\"" + facts.start_record + "\"}"
+                                                : std::string("null"));
   j += ",\"header\":" + (facts.has_header ? json_string(facts.header) : std::string("null"));
   j += ",\"given_twice\":{\"bytes\":" + number(f.twice_bytes) +
        ",\"agree\":" + (f.twice_differ ? "false" : "true") + ",\"first_difference\":" +

@@ -51,9 +51,9 @@ bool input_image::load_text(messenger& m, bool lenient) {
       msg why = source_->why();
       if (why == msg::MIXED_FORMS) {
         const bool ihex = facts_.form == convert::FMT_IHEX;
-        m.error(msg::MIXED_FORMS, {spec_.name, decimal(static_cast<uint64_t>(source_->line())),
-                                   ihex ? "S-record" : "Intel HEX",
-                                   ihex ? "Intel HEX" : "S-records"});
+        m.error(msg::MIXED_FORMS,
+                {spec_.name, decimal(static_cast<uint64_t>(source_->line())),
+                 ihex ? "S-record" : "Intel HEX", ihex ? "Intel HEX" : "S-records"});
       } else {
         m.error(msg::BAD_LINE,
                 {spec_.name, decimal(static_cast<uint64_t>(source_->line())), m.text(why)});
@@ -139,8 +139,7 @@ bool input_image::changed(messenger& m) {
   return false;
 }
 
-bool input_image::read(size_t i, uint64_t offset, uint64_t n, const byte_sink& take,
-                       messenger& m) {
+bool input_image::read(size_t i, uint64_t offset, uint64_t n, const byte_sink& take, messenger& m) {
   if (n == 0) return true;
   return facts_.form == convert::FMT_BINARY ? read_binary(i, offset, n, take, m)
                                             : read_text(i, offset, n, take, m);

@@ -24,11 +24,11 @@ namespace tessvar {
 
 // Consecutive data, as one stretch of the file gives it.
 struct data_run {
-  uint32_t start = 0;     // address of its first byte
-  uint64_t length = 0;    // its bytes
-  int64_t position = 0;   // where its first record (or its first byte) is in the file
-  int64_t line = 0;       // that record's line
-  uint32_t base = 0;      // the Intel HEX base in force there
+  uint32_t start = 0;    // address of its first byte
+  uint64_t length = 0;   // its bytes
+  int64_t position = 0;  // where its first record (or its first byte) is in the file
+  int64_t line = 0;      // that record's line
+  uint32_t base = 0;     // the Intel HEX base in force there
 };
 
 // What an image says beside its data, for info.
@@ -36,7 +36,7 @@ struct image_facts {
   convert::format_kind form = convert::FMT_NONE;  // FMT_BINARY for binary input
   int64_t records = 0;
   int64_t data_records = 0;
-  std::bitset<256> sizes;   // data bytes per record that occur
+  std::bitset<256> sizes;  // data bytes per record that occur
   int64_t crlf_lines = 0;
   int64_t lf_lines = 0;
   uint64_t data_bytes = 0;
@@ -44,7 +44,7 @@ struct image_facts {
   uint32_t start = 0;
   std::string start_record;  // "05", "S7", ...
   bool has_header = false;
-  std::string header;        // the S0 record's data bytes
+  std::string header;  // the S0 record's data bytes
   int64_t bad_checksums = 0;
   int64_t first_bad_line = 0;
 };

@@ -44,9 +44,8 @@ std::optional<address_range> parse_range(std::string_view text) {
 }
 
 std::optional<uint8_t> parse_byte(std::string_view text) {
-  std::optional<uint64_t> v = text.starts_with("0x") || text.starts_with("0X")
-                                  ? parse_hex64(text)
-                                  : parse_decimal(text);
+  std::optional<uint64_t> v =
+      text.starts_with("0x") || text.starts_with("0X") ? parse_hex64(text) : parse_decimal(text);
   if (!v || *v > 0xFF) return std::nullopt;
   return static_cast<uint8_t>(*v);
 }
@@ -66,10 +65,20 @@ std::optional<uint64_t> parse_size(std::string_view text) {
   int shift = 0;
   if (!text.empty()) {
     switch (text.back()) {
-      case 'K': case 'k': shift = 10; break;
-      case 'M': case 'm': shift = 20; break;
-      case 'G': case 'g': shift = 30; break;
-      default: break;
+      case 'K':
+      case 'k':
+        shift = 10;
+        break;
+      case 'M':
+      case 'm':
+        shift = 20;
+        break;
+      case 'G':
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        break;
     }
     if (shift != 0) text.remove_suffix(1);
   }

@@ -88,8 +88,8 @@ bool resolve_overlaps(const std::vector<const std::vector<data_run>*>& inputs, o
       if (rule == overlap_rule::SAME)
         for (uint32_t other : active)
           if (other != winner)
-            checks->push_back({piece_of(sources[winner], at, length),
-                               piece_of(sources[other], at, length)});
+            checks->push_back(
+                {piece_of(sources[winner], at, length), piece_of(sources[other], at, length)});
     }
     append(pieces, piece_of(sources[winner], at, length));
   }

@@ -25,8 +25,8 @@ inline constexpr int HELD = -1;  // a piece whose bytes the build holds
 struct piece {
   uint64_t start = 0;  // output address of its first byte
   uint64_t length = 0;
-  int input = HELD;    // index of the input, or HELD
-  size_t run = 0;      // the run of that input
+  int input = HELD;         // index of the input, or HELD
+  size_t run = 0;           // the run of that input
   uint64_t run_offset = 0;  // where in the run the piece begins
   uint64_t end() const { return start + length; }
 };
@@ -60,6 +60,7 @@ std::vector<const std::vector<data_run>*> runs_of(const image_list& inputs);
 // Only the parts of pieces inside one of keep (which may overlap).
 std::vector<piece> crop(const std::vector<piece>& pieces, std::vector<address_range> keep);
 // The parts of pieces outside every one of drop.
-std::vector<piece> exclude(const std::vector<piece>& pieces, const std::vector<address_range>& drop);
+std::vector<piece> exclude(const std::vector<piece>& pieces,
+                           const std::vector<address_range>& drop);
 
 }  // namespace tessvar

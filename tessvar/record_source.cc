@@ -144,7 +144,8 @@ read_result record_source::take_srec(const convert::record_fields& f, int type, 
   const int address_bytes = srec_address_bytes(type);
   const size_t count = f.count;
   const uint8_t* data = bytes_.data();
-  unsigned sum = static_cast<unsigned>(count) + static_cast<unsigned>(address_bytes) + 1 + f.checksum;
+  unsigned sum =
+      static_cast<unsigned>(count) + static_cast<unsigned>(address_bytes) + 1 + f.checksum;
   for (int i = 0; i < address_bytes; ++i) sum += (f.address >> (8 * i)) & 0xFF;
   for (size_t i = 0; i < count; ++i) sum += data[i];
   r->checksum_ok = (sum & 0xFF) == 0xFF;

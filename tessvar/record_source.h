@@ -18,25 +18,25 @@
 namespace tessvar {
 
 enum class line_type : uint8_t {
-  DATA,          // Intel HEX 00; S1, S2, S3
-  END,           // Intel HEX 01; S7, S8, S9 (which carry the start address)
-  HEADER,        // S0
-  BASE,          // Intel HEX 02, 04: the base of later data addresses
-  START,         // Intel HEX 03, 05
-  COUNT,         // S5, S6
+  DATA,    // Intel HEX 00; S1, S2, S3
+  END,     // Intel HEX 01; S7, S8, S9 (which carry the start address)
+  HEADER,  // S0
+  BASE,    // Intel HEX 02, 04: the base of later data addresses
+  START,   // Intel HEX 03, 05
+  COUNT,   // S5, S6
 };
 
 struct record_line {
   line_type type = line_type::DATA;
-  uint8_t type_code = 0;      // as the line spells it: 0x00-0x05, or the digit after 'S'
-  uint32_t address = 0;       // DATA: the first byte's (base added); END, START: start address
+  uint8_t type_code = 0;          // as the line spells it: 0x00-0x05, or the digit after 'S'
+  uint32_t address = 0;           // DATA: the first byte's (base added); END, START: start address
   const uint8_t* data = nullptr;  // DATA, HEADER: the bytes, valid until the next read
-  size_t count = 0;           // bytes at data
+  size_t count = 0;               // bytes at data
   bool checksum_ok = true;
-  bool crlf = false;          // the line ended in CR LF
-  bool lf = false;            // the line ended in LF alone (neither: the last line, unended)
-  int64_t line = 0;           // its number, from 1
-  int64_t position = 0;       // where it begins in the file
+  bool crlf = false;     // the line ended in CR LF
+  bool lf = false;       // the line ended in LF alone (neither: the last line, unended)
+  int64_t line = 0;      // its number, from 1
+  int64_t position = 0;  // where it begins in the file
 };
 
 enum class read_result : uint8_t { RECORD, END_OF_INPUT, BAD };

@@ -119,7 +119,8 @@ int bad_value(messenger& m, const std::string& option, const std::string& value,
 }
 
 bool only_one_stdin(const std::vector<input_spec>& inputs, messenger& m) {
-  if (std::count_if(inputs.begin(), inputs.end(), [](const input_spec& s) { return s.path == "-"; }) <= 1)
+  if (std::count_if(inputs.begin(), inputs.end(),
+                    [](const input_spec& s) { return s.path == "-"; }) <= 1)
     return true;
   m.error(msg::STDIN_TWICE);
   return false;
@@ -175,10 +176,10 @@ void form_of_name(const std::string& name, build_config* c) {
     int srec_type;
   };
   static constexpr suffix SUFFIXES[] = {
-      {".hex", convert::FMT_IHEX, 0},  {".ihex", convert::FMT_IHEX, 0},
-      {".mot", convert::FMT_SREC, 0},  {".srec", convert::FMT_SREC, 0},
-      {".s19", convert::FMT_SREC, 1},  {".s28", convert::FMT_SREC, 2},
-      {".s37", convert::FMT_SREC, 3},  {".bin", convert::FMT_BINARY, 0},
+      {".hex", convert::FMT_IHEX, 0}, {".ihex", convert::FMT_IHEX, 0},
+      {".mot", convert::FMT_SREC, 0}, {".srec", convert::FMT_SREC, 0},
+      {".s19", convert::FMT_SREC, 1}, {".s28", convert::FMT_SREC, 2},
+      {".s37", convert::FMT_SREC, 3}, {".bin", convert::FMT_BINARY, 0},
   };
   for (const suffix& s : SUFFIXES)
     if (ends_with_ci(name, s.ext)) {
@@ -216,8 +217,8 @@ struct build_parse {
     *a = *got;
     return 0;
   }
-  int choice(const std::string& o, const std::string& v, std::initializer_list<std::string_view> words,
-             int* index) {
+  int choice(const std::string& o, const std::string& v,
+             std::initializer_list<std::string_view> words, int* index) {
     int i = 0;
     std::string list;
     for (std::string_view w : words) {
@@ -232,8 +233,16 @@ struct build_parse {
 
   std::vector<option_row> rows() {
     return {
-        {"-o", true, [this](auto&, auto& v) { c.output = v; return 0; }},
-        {"--output", true, [this](auto&, auto& v) { c.output = v; return 0; }},
+        {"-o", true,
+         [this](auto&, auto& v) {
+           c.output = v;
+           return 0;
+         }},
+        {"--output", true,
+         [this](auto&, auto& v) {
+           c.output = v;
+           return 0;
+         }},
         {"--overlap", true,
          [this](auto& o, auto& v) {
            int i = 0;
@@ -258,14 +267,18 @@ struct build_parse {
         {"--offset", true,
          [this](auto& o, auto& v) {
            std::optional<int64_t> n = parse_offset(v);
-           if (!n) return bad_value(m, o, v, m.japanese() ? "16 進のオフセット" : "a hexadecimal offset");
+           if (!n)
+             return bad_value(m, o, v, m.japanese() ? "16 進のオフセット" : "a hexadecimal offset");
            c.offset = *n;
            return 0;
          }},
         {"--fill", true,
          [this](auto& o, auto& v) {
            std::optional<uint8_t> b = parse_byte(v);
-           if (!b) return bad_value(m, o, v, m.japanese() ? "バイト値 (0-255, 0x00-0xFF)" : "a byte (0-255, 0x00-0xFF)");
+           if (!b)
+             return bad_value(
+                 m, o, v,
+                 m.japanese() ? "バイト値 (0-255, 0x00-0xFF)" : "a byte (0-255, 0x00-0xFF)");
            c.has_fill = true;
            c.fill = *b;
            return 0;
@@ -286,7 +299,8 @@ struct build_parse {
         {"--max-size", true,
          [this](auto& o, auto& v) {
            std::optional<uint64_t> n = parse_size(v);
-           if (!n) return bad_value(m, o, v, m.japanese() ? "サイズ (例 256M)" : "a size (256M, say)");
+           if (!n)
+             return bad_value(m, o, v, m.japanese() ? "サイズ (例 256M)" : "a size (256M, say)");
            c.max_size = *n;
            return 0;
          }},
@@ -309,7 +323,8 @@ struct build_parse {
         {"--record-bytes", true,
          [this](auto& o, auto& v) {
            std::optional<uint64_t> n = parse_decimal(v);
-           if (!n || *n < 1 || *n > 255) return bad_value(m, o, v, m.japanese() ? "1 から 255 の数" : "a number from 1 to 255");
+           if (!n || *n < 1 || *n > 255)
+             return bad_value(m, o, v, m.japanese() ? "1 から 255 の数" : "a number from 1 to 255");
            c.shape.record_bytes = static_cast<size_t>(*n);
            record_bytes_given = true;
            return 0;
@@ -342,7 +357,11 @@ struct build_parse {
            c.start = start_choice::GIVEN;
            return address_into(o, v, &c.start_address);
          }},
-        {"--no-start", false, [this](auto&, auto&) { c.start = start_choice::NONE; return 0; }},
+        {"--no-start", false,
+         [this](auto&, auto&) {
+           c.start = start_choice::NONE;
+           return 0;
+         }},
         {"--header", true,
          [this](auto&, auto& v) {
            c.shape.has_header = true;
@@ -362,7 +381,8 @@ struct build_parse {
       text.remove_suffix(3);
     }
     size_t at = text.rfind('@');
-    const checksum_kind* kind = at == std::string_view::npos ? nullptr : find_checksum(text.substr(0, at));
+    const checksum_kind* kind =
+        at == std::string_view::npos ? nullptr : find_checksum(text.substr(0, at));
     std::optional<uint32_t> address =
         at == std::string_view::npos ? std::nullopt : parse_address(text.substr(at + 1));
     if (kind == nullptr || !address)
@@ -420,8 +440,8 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
   const size_t most = c.form == convert::FMT_SREC ? 250 : 255;
   if (c.shape.record_bytes > most)
     return usage_error(m, msg::RECORD_BYTES_RANGE,
-                       {decimal(c.shape.record_bytes), c.form == convert::FMT_SREC ? "S-record" : "Intel HEX",
-                        decimal(most)});
+                       {decimal(c.shape.record_bytes),
+                        c.form == convert::FMT_SREC ? "S-record" : "Intel HEX", decimal(most)});
   return run_build(c, m);
 }
 
@@ -434,7 +454,8 @@ int run(const std::vector<std::string>& argv) {
   }
   const std::string& command = argv[1];
   const std::vector<std::string> rest(argv.begin() + 2, argv.end());
-  if (command == "--help" || command == "-h" || command == "help") return show_help(help_topic::MAIN, m);
+  if (command == "--help" || command == "-h" || command == "help")
+    return show_help(help_topic::MAIN, m);
   if (command == "--version" || command == "-V") {
     m.say_raw("tessvar " TESSVAR_VERSION "\n");
     return m.flush() ? 0 : 1;

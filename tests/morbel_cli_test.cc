@@ -153,9 +153,9 @@ TEST_F(Morbel, FillCodeAfterTheOutputName) {
     std::string file;
     char fill;
   } cases[] = {
-      {"a.bin,00", "a.bin", '\x00'},  {"e.bin,1A5", "e.bin", '\xA5'},
-      {"f.bin", "f.bin", '\xFF'},     {"g.bin,0x5a", "g.bin", '\x5A'},
-      {"h.bin, 7", "h.bin", '\x07'},  {"i.bin,123456789", "i.bin", '\x89'},
+      {"a.bin,00", "a.bin", '\x00'}, {"e.bin,1A5", "e.bin", '\xA5'},
+      {"f.bin", "f.bin", '\xFF'},    {"g.bin,0x5a", "g.bin", '\x5A'},
+      {"h.bin, 7", "h.bin", '\x07'}, {"i.bin,123456789", "i.bin", '\x89'},
   };
   for (const auto& c : cases) {
     RunResult r = run({"a.hex", "-IB", c.out_arg});
@@ -164,8 +164,8 @@ TEST_F(Morbel, FillCodeAfterTheOutputName) {
   }
   // Text after the comma that is not a whole number: a name with a comma of
   // its own, or a slip. Refused, and nothing written under any name.
-  for (const std::string out_arg : {"b.bin,", "c.bin,zz", "d.bin,ff,00", "rom.bin,5Azz",
-                                    "Smith, John.bin"}) {
+  for (const std::string out_arg :
+       {"b.bin,", "c.bin,zz", "d.bin,ff,00", "rom.bin,5Azz", "Smith, John.bin"}) {
     RunResult r = run({"a.hex", "-IB", out_arg});
     EXPECT_EQ(r.status, 1) << out_arg;
     EXPECT_EQ(r.out, console("出力ファイル名が間違っています\n")) << out_arg;

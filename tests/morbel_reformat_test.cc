@@ -79,8 +79,8 @@ TEST_F(Reformat, SortsRunsAndRecutsRecords) {
        0},
       {"S-records", crlf("S104001022C9\nS104000011EA\nS104000133E7\nS9030000FC\n"),
        "S10500001133B6\nS104001022C9\nS9030000FC\n", 0},
-      {"after detection a line without the mark is a comment", crlf(":0100000011EE\nX0100010022DC\n"),
-       ":0100000011EE\n:00000001FF\n", 0},
+      {"after detection a line without the mark is a comment",
+       crlf(":0100000011EE\nX0100010022DC\n"), ":0100000011EE\n:00000001FF\n", 0},
   };
   for (const auto& c : cases) check(c);
 }

@@ -75,7 +75,8 @@ TEST_F(Morbel, TextVariantsReadAlike) {
        ""},
       {"checksums not read", "\r\n",
        [](std::string& l, size_t i) {
-         if (i % 7 == 0 && l.size() > 12) l.replace(l.size() - 2, 2, l[l.size() - 1] == '5' ? "a6" : "5a");
+         if (i % 7 == 0 && l.size() > 12)
+           l.replace(l.size() - 2, 2, l[l.size() - 1] == '5' ? "a6" : "5a");
        },
        ""},
       {"0x1A ends the text", "\r\n", keep, "\x1A:10000000garbage\r\nS1garbage\r\n"},

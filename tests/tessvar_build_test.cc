@@ -39,8 +39,8 @@ struct overlap_case {
   std::string rule;
   bool b_equal;  // b's overlapping bytes equal a's
   int status;
-  image expected;           // when status is 0
-  std::string error_part;   // when it is not
+  image expected;          // when status is 0
+  std::string error_part;  // when it is not
 };
 
 TEST(TessvarBuild, OverlapRules) {
@@ -81,7 +81,8 @@ TEST(TessvarBuild, AddressGivenTwiceInOneInputIsAnOverlap) {
                              record_text::ihex_record(0, 0x12, {9, 9}) + "\r\n:00000001FF\r\n");
   RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "twice.hex"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("twice.hex and twice.hex overlap at 0x00000012-0x00000013"), std::string::npos)
+  EXPECT_NE(r.err.find("twice.hex and twice.hex overlap at 0x00000012-0x00000013"),
+            std::string::npos)
       << r.err;
   r = run_tessvar(dir, {"build", "--overlap", "last", "-o", "out.hex", "twice.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -116,7 +117,8 @@ TEST(TessvarBuild, CropExcludeOffsetFillRangePad) {
        merged(block(0x08001000, 0x10, 0x11), block(0x08001020, 0x10, 0x22))},
       {{"--offset", "-0x1000"}, merged(block(0, 0x10, 0x11), block(0x20, 0x10, 0x22))},
       {{"--fill", "0x5A"},
-       merged(merged(block(0x1000, 0x10, 0x11), block(0x1010, 0x10, 0x5A)), block(0x1020, 0x10, 0x22))},
+       merged(merged(block(0x1000, 0x10, 0x11), block(0x1010, 0x10, 0x5A)),
+              block(0x1020, 0x10, 0x22))},
       {{"--range", "0xFF8-0x1013"},
        merged(block(0xFF8, 8, 0xFF), merged(block(0x1000, 0x10, 0x11), block(0x1010, 4, 0xFF)))},
       {{"--crop", "0x1020-0x102F", "--pad-to", "0x1034", "--fill", "0"},
@@ -170,7 +172,8 @@ TEST(TessvarBuild, BinaryBeginsAtTheLowestAddress) {
   dir.write("app.hex", ihex_of(merged(block(0x08000000, 4, 0x11), block(0x08000008, 2, 0x22))));
   RunResult r = run_tessvar(dir, {"build", "-o", "app.bin", "app.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.read("app.bin"), bytes_of({0x11, 0x11, 0x11, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x22, 0x22}));
+  EXPECT_EQ(dir.read("app.bin"),
+            bytes_of({0x11, 0x11, 0x11, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x22, 0x22}));
   EXPECT_EQ(r.out, "app.bin: binary, 0x08000000-0x08000009, 10 data bytes\n");
   r = run_tessvar(dir, {"build", "-o", "app.bin", "--fill", "0", "app.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -193,7 +196,8 @@ TEST(TessvarBuild, SizeLimitNamesBothEnds) {
   dir.write("near.hex", ihex_of(block(0x1000, 0x10, 3)));
   r = run_tessvar(dir, {"build", "-o", "n.bin", "--max-size", "0x800", "boot.hex@0", "near.hex"});
   EXPECT_EQ(r.status, 1) << r.err;
-  r = run_tessvar(dir, {"build", "-o", "n.bin", "--max-size", "8K", "--range", "0-0x100F", "near.hex"});
+  r = run_tessvar(dir,
+                  {"build", "-o", "n.bin", "--max-size", "8K", "--range", "0-0x100F", "near.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("n.bin").size(), 0x1010u);
 }
@@ -219,7 +223,8 @@ TEST(TessvarBuild, ChecksumsMatchTheCatalogue) {
     SCOPED_TRACE(c.algo);
     TempDir dir;
     dir.write("check.bin", "123456789");
-    RunResult r = run_tessvar(dir, {"build", "-o", "out.bin", "--checksum", c.algo + "@9", "check.bin"});
+    RunResult r =
+        run_tessvar(dir, {"build", "-o", "out.bin", "--checksum", c.algo + "@9", "check.bin"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.read("out.bin"), "123456789" + c.stored);
     std::string big(c.stored.rbegin(), c.stored.rend());
@@ -234,14 +239,14 @@ TEST(TessvarBuild, ChecksumSlotInAGapOnDataAndOutsideTheRange) {
   const std::string data = "0123456789ABCDEF";
   dir.write("app.bin", data);
   // In a gap: the gap counts as fill, the slot's own bytes do not.
-  RunResult r = run_tessvar(dir, {"build", "-o", "gap.bin", "--checksum", "CRC-32/ISO-HDLC@0x101C",
-                                  "app.bin@0x1000"});
+  RunResult r = run_tessvar(
+      dir, {"build", "-o", "gap.bin", "--checksum", "CRC-32/ISO-HDLC@0x101C", "app.bin@0x1000"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string filled = data + std::string(12, '\xFF');
   EXPECT_EQ(dir.read("gap.bin"), filled + le32(crc32_bits(filled)));
   // A text output without --fill: the same value, the gap left out.
-  r = run_tessvar(dir, {"build", "-o", "gap.hex", "--checksum", "CRC-32/ISO-HDLC@0x101C",
-                        "app.bin@0x1000"});
+  r = run_tessvar(
+      dir, {"build", "-o", "gap.hex", "--checksum", "CRC-32/ISO-HDLC@0x101C", "app.bin@0x1000"});
   ASSERT_EQ(r.status, 0) << r.err;
   image expected = pattern(0x1000, 16, [&](uint32_t a) { return data[a - 0x1000]; });
   const std::string crc = le32(crc32_bits(filled));
@@ -264,9 +269,11 @@ TEST(TessvarBuild, ChecksumSlotInAGapOnDataAndOutsideTheRange) {
     EXPECT_EQ(r.status, 1) << bad[1];
     EXPECT_FALSE(dir.exists("bad.bin"));
   }
-  r = run_tessvar(dir, {"build", "-o", "bad.bin", "--checksum", "CRC-32/ISO-HDLC@0x100E", "app.bin@0x1000"});
-  EXPECT_NE(r.err.find("the checksum at 0x0000100E lies on data (0x00001000-0x0000100F app.bin@0x1000)"),
-            std::string::npos)
+  r = run_tessvar(
+      dir, {"build", "-o", "bad.bin", "--checksum", "CRC-32/ISO-HDLC@0x100E", "app.bin@0x1000"});
+  EXPECT_NE(
+      r.err.find("the checksum at 0x0000100E lies on data (0x00001000-0x0000100F app.bin@0x1000)"),
+      std::string::npos)
       << r.err;
   r = run_tessvar(dir, {"build", "-o", "bad.bin", "--checksum", "CRC-99@0", "app.bin@0x1000"});
   EXPECT_EQ(r.status, 2);
@@ -311,12 +318,12 @@ TEST(TessvarBuild, SrecTypesAgainstAddressesThatDoNotFit) {
     std::string mark;  // the data records' type, or empty when refused
   };
   const std::vector<srec_case> cases = {
-      {0xFFF0, "o.srec", "", "S1"},          {0x10000, "o.srec", "", "S2"},
-      {0xFFFFF0, "o.srec", "", "S2"},        {0x1000000, "o.srec", "", "S3"},
-      {0x10, "o.srec", "3", "S3"},           {0x10, "o.s28", "", "S2"},
-      {0xFFF0, "o.s19", "", "S1"},           {0x10000, "o.s19", "", ""},
-      {0xFFF8, "o.srec", "1", ""},           {0x1000000, "o.s28", "", ""},
-      {0x1000000, "o.srec", "2", ""},        {0xFFFFFFF0, "o.s37", "", "S3"},
+      {0xFFF0, "o.srec", "", "S1"},     {0x10000, "o.srec", "", "S2"},
+      {0xFFFFF0, "o.srec", "", "S2"},   {0x1000000, "o.srec", "", "S3"},
+      {0x10, "o.srec", "3", "S3"},      {0x10, "o.s28", "", "S2"},
+      {0xFFF0, "o.s19", "", "S1"},      {0x10000, "o.s19", "", ""},
+      {0xFFF8, "o.srec", "1", ""},      {0x1000000, "o.s28", "", ""},
+      {0x1000000, "o.srec", "2", ""},   {0xFFFFFFF0, "o.s37", "", "S3"},
       {0x10000, "o.s19", "auto", "S2"},
   };
   for (const srec_case& c : cases) {
@@ -346,29 +353,34 @@ TEST(TessvarBuild, SrecTypesAgainstAddressesThatDoNotFit) {
 TEST(TessvarBuild, IntelHexAddressingLineEndsHeaderAndStart) {
   TempDir dir;
   std::string in = ihex_of(block(0x12340, 4, 0x77));
-  in.insert(in.rfind(":00000001FF"), record_text::ihex_record(5, 0, {0x00, 0x01, 0x23, 0x45}) + "\r\n");
+  in.insert(in.rfind(":00000001FF"),
+            record_text::ihex_record(5, 0, {0x00, 0x01, 0x23, 0x45}) + "\r\n");
   dir.write("in.hex", in);
   RunResult r = run_tessvar(dir, {"build", "-o", "lin.hex", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("lin.hex"), record_text::ihex_record(4, 0, {0, 1}) + "\r\n" +
-                                     record_text::ihex_record(0, 0x2340, {0x77, 0x77, 0x77, 0x77}) + "\r\n" +
-                                     record_text::ihex_record(5, 0, {0x00, 0x01, 0x23, 0x45}) + "\r\n" +
-                                     ":00000001FF\r\n");
-  r = run_tessvar(dir, {"build", "-o", "seg.hex", "--ihex-address", "segment", "--line-end", "lf", "in.hex"});
+                                     record_text::ihex_record(0, 0x2340, {0x77, 0x77, 0x77, 0x77}) +
+                                     "\r\n" +
+                                     record_text::ihex_record(5, 0, {0x00, 0x01, 0x23, 0x45}) +
+                                     "\r\n" + ":00000001FF\r\n");
+  r = run_tessvar(
+      dir, {"build", "-o", "seg.hex", "--ihex-address", "segment", "--line-end", "lf", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dir.read("seg.hex"), record_text::ihex_record(2, 0, {0x10, 0}) + "\n" +
-                                     record_text::ihex_record(0, 0x2340, {0x77, 0x77, 0x77, 0x77}) + "\n" +
-                                     record_text::ihex_record(3, 0, {0x10, 0x00, 0x23, 0x45}) + "\n" +
-                                     ":00000001FF\n");
+  EXPECT_EQ(dir.read("seg.hex"),
+            record_text::ihex_record(2, 0, {0x10, 0}) + "\n" +
+                record_text::ihex_record(0, 0x2340, {0x77, 0x77, 0x77, 0x77}) + "\n" +
+                record_text::ihex_record(3, 0, {0x10, 0x00, 0x23, 0x45}) + "\n" + ":00000001FF\n");
   r = run_tessvar(dir, {"build", "-o", "s.srec", "--header", "HDR", "--start", "0x8000", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string s = dir.read("s.srec");
   EXPECT_EQ(s.substr(0, s.find('\n') + 1), "S00600004844521B\r\n");
-  EXPECT_EQ(s.substr(s.rfind("S8")), "S804008000" + record_text::hex_pair((0xFF - (4 + 0x80)) & 0xFF) + "\r\n");
+  EXPECT_EQ(s.substr(s.rfind("S8")),
+            "S804008000" + record_text::hex_pair((0xFF - (4 + 0x80)) & 0xFF) + "\r\n");
   r = run_tessvar(dir, {"build", "-o", "none.hex", "--no-start", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("none.hex").find(":04000005"), std::string::npos);
-  r = run_tessvar(dir, {"build", "-o", "far.hex", "--ihex-address", "segment", "--offset", "0xF0000", "in.hex"});
+  r = run_tessvar(dir, {"build", "-o", "far.hex", "--ihex-address", "segment", "--offset",
+                        "0xF0000", "in.hex"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("--ihex-address linear"), std::string::npos) << r.err;
 }
@@ -388,7 +400,8 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
       {"digit.hex", ":0400000001G10101F6\r\n", "not a hexadecimal digit"},
       {"type.hex", ":00000006FA\r\n", "unknown record type"},
       {"after.hex", good + good, "a record after the end record"},
-      {"mixed.hex", good.substr(0, good.find('\n') + 1) + "S1030000FC\r\n", "line 2: an S-record line"},
+      {"mixed.hex", good.substr(0, good.find('\n') + 1) + "S1030000FC\r\n",
+       "line 2: an S-record line"},
       {"text.txt", "hello\n", "neither Intel HEX nor S-records"},
       {"empty.hex", "", "empty file"},
   };
@@ -424,9 +437,11 @@ TEST(TessvarBuild, StandardInput) {
 TEST(TessvarBuild, StandardOutput) {
   TempDir dir;
   dir.write("in.srec", srec_of(block(0x2000, 8, 9)));
-  RunResult r = run_tessvar(dir, {"build", "-o", "-", "--format", "srec", "--srec-type", "1", "in.srec"});
+  RunResult r =
+      run_tessvar(dir, {"build", "-o", "-", "--format", "srec", "--srec-type", "1", "in.srec"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, record_text::srec_record(1, 0x2000, {9, 9, 9, 9, 9, 9, 9, 9}) + "\r\nS9030000FC\r\n");
+  EXPECT_EQ(r.out,
+            record_text::srec_record(1, 0x2000, {9, 9, 9, 9, 9, 9, 9, 9}) + "\r\nS9030000FC\r\n");
   r = run_tessvar(dir, {"build", "-o", "-", "in.srec"});
   EXPECT_EQ(r.status, 2);  // no form for standard output
   EXPECT_EQ(dir.list(), std::vector<std::string>{"in.srec"});
@@ -454,7 +469,8 @@ TEST(TessvarBuild, ACaughtSignalRemovesTheTemporaryFile) {
     dir.write("in.hex", ihex_of(block(0, 4, 1)));
     dir.write("out.bin", "old");
     pid_t pid = testing_support::start_tool(
-        TESSVAR, {"build", "-o", "out.bin", "--range", "0-0x0FFFFFFF", "in.hex"}, dir.path(), "/dev/null");
+        TESSVAR, {"build", "-o", "out.bin", "--range", "0-0x0FFFFFFF", "in.hex"}, dir.path(),
+        "/dev/null");
     auto has_temporary = [&] {
       for (const std::string& name : dir.list())
         if (name != "in.hex" && name != "out.bin") return true;

@@ -114,11 +114,20 @@ TEST(TessvarDiff, ComparesByContentWhateverTheForm) {
   }
   const std::vector<diff_case> cases = {
       {"same", base, base, {}, 0, "a and b hold the same data (64 bytes)\n"},
-      {"differ", base, changed, {}, 1,
+      {"differ",
+       base,
+       changed,
+       {},
+       1,
        "differ       0x00001004-0x00001005\ndiffer       0x00001030-0x00001030\n"
        "2 ranges differ, 3 bytes\n"},
       {"only", base, more, {}, 1, "only in b  0x00002000-0x0000200F\n1 ranges differ, 16 bytes\n"},
-      {"only a", more, base, {}, 1, "only in a  0x00002000-0x0000200F\n1 ranges differ, 16 bytes\n"},
+      {"only a",
+       more,
+       base,
+       {},
+       1,
+       "only in a  0x00002000-0x0000200F\n1 ranges differ, 16 bytes\n"},
   };
   for (const diff_case& c : cases) {
     for (const std::string form : {"hex", "srec", "bin"}) {
@@ -134,13 +143,16 @@ TEST(TessvarDiff, ComparesByContentWhateverTheForm) {
         if (c.b.size() != bytes.size()) continue;  // a binary has no gaps
         dir.write("b.hex", bytes);
       }
-      std::string b = form == "bin" ? "b.hex@" + std::to_string(c.b.begin()->first / 0x1000) + "000" : "b.hex";
+      std::string b =
+          form == "bin" ? "b.hex@" + std::to_string(c.b.begin()->first / 0x1000) + "000" : "b.hex";
       RunResult r = run_tessvar(dir, {"diff", "a.hex", b});
       EXPECT_EQ(r.status, c.status) << r.err;
       std::string expected = c.out;
       if (expected.starts_with("a and b ")) expected = "a.hex and " + b + expected.substr(7);
-      for (size_t at; (at = expected.find(" a ")) != std::string::npos;) expected.replace(at, 3, " a.hex ");
-      for (size_t at; (at = expected.find(" b ")) != std::string::npos;) expected.replace(at, 3, " " + b + " ");
+      for (size_t at; (at = expected.find(" a ")) != std::string::npos;)
+        expected.replace(at, 3, " a.hex ");
+      for (size_t at; (at = expected.find(" b ")) != std::string::npos;)
+        expected.replace(at, 3, " " + b + " ");
       EXPECT_EQ(r.out, expected);
     }
   }
@@ -149,10 +161,12 @@ TEST(TessvarDiff, ComparesByContentWhateverTheForm) {
   dir.write("b.hex", ihex_of(many_other));
   RunResult r = run_tessvar(dir, {"diff", "a.hex", "b.hex"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("... 5 more (--all shows every one)\n25 ranges differ, 25 bytes\n"), std::string::npos)
+  EXPECT_NE(r.out.find("... 5 more (--all shows every one)\n25 ranges differ, 25 bytes\n"),
+            std::string::npos)
       << r.out;
   r = run_tessvar(dir, {"diff", "--all", "a.hex", "b.hex"});
-  EXPECT_NE(r.out.find("differ       0x00000130-0x00000130\n25 ranges"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("differ       0x00000130-0x00000130\n25 ranges"), std::string::npos)
+      << r.out;
   r = run_tessvar(dir, {"diff", "a.hex", "nothing.hex"});
   EXPECT_EQ(r.status, 2);
   r = run_tessvar(dir, {"diff", "a.hex"});
@@ -206,7 +220,8 @@ TEST(TessvarCli, HelpVersionAndUsageErrors) {
 TEST(TessvarCli, OptionValuesAfterAnEqualsSign) {
   TempDir dir;
   dir.write("a.hex", ihex_of(block(0x10, 4, 1)));
-  RunResult r = run_tessvar(dir, {"build", "--output=x.bin", "--fill=0", "--range=0x0C-0x13", "a.hex"});
+  RunResult r =
+      run_tessvar(dir, {"build", "--output=x.bin", "--fill=0", "--range=0x0C-0x13", "a.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("x.bin"), bytes_of({0, 0, 0, 0, 1, 1, 1, 1}));
 }

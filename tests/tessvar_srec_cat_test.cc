@@ -56,7 +56,8 @@ void expect_same_bytes(const std::string& ours, const std::string& theirs) {
 
 TEST(TessvarAgainstSrecCat, MergeCropFillCrc32GiveTheSameBytes) {
   const std::string srec_cat = find_program("srec_cat");
-  if (srec_cat.empty()) GTEST_SKIP() << "srec_cat is not installed (Debian: apt-get install srecord)";
+  if (srec_cat.empty())
+    GTEST_SKIP() << "srec_cat is not installed (Debian: apt-get install srecord)";
   std::mt19937 rng(29);
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -75,14 +76,15 @@ TEST(TessvarAgainstSrecCat, MergeCropFillCrc32GiveTheSameBytes) {
     const uint32_t crc_at = last + 1;
     RunResult ours = run_tessvar(
         dir, {"build", "-o", "ours.bin", "--crop", hex(first) + "-" + hex(last), "--fill", "0xA5",
-              "--range", hex(first) + "-" + hex(last + 4), "--checksum", "CRC-32/ISO-HDLC@" + hex(crc_at),
-              "boot.hex", "app.srec", "config.hex"});
+              "--range", hex(first) + "-" + hex(last + 4), "--checksum",
+              "CRC-32/ISO-HDLC@" + hex(crc_at), "boot.hex", "app.srec", "config.hex"});
     ASSERT_EQ(ours.status, 0) << ours.err;
     RunResult theirs = testing_support::run_tool(
-        srec_cat,
-        {"(", "boot.hex", "-intel", "app.srec", "-motorola", "config.hex", "-intel", ")", "-crop", hex(first),
-         hex(last + 1), "-fill", "0xA5", hex(first), hex(last + 1), "-crc32-l-e", hex(crc_at), "-offset",
-         "-" + hex(first), "-o", "theirs.bin", "-binary"},
+        srec_cat, {"(",           "boot.hex",  "-intel",  "app.srec",       "-motorola",
+                   "config.hex",  "-intel",    ")",       "-crop",          hex(first),
+                   hex(last + 1), "-fill",     "0xA5",    hex(first),       hex(last + 1),
+                   "-crc32-l-e",  hex(crc_at), "-offset", "-" + hex(first), "-o",
+                   "theirs.bin",  "-binary"},
         dir.path());
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     expect_same_bytes(dir.read("ours.bin"), dir.read("theirs.bin"));
@@ -93,8 +95,9 @@ TEST(TessvarAgainstSrecCat, MergeCropFillCrc32GiveTheSameBytes) {
     const uint32_t lo = merged(merged(boot, app), config).begin()->first;
     const uint32_t hi = merged(merged(boot, app), config).rbegin()->first + 1;
     theirs = testing_support::run_tool(
-        srec_cat, {"(", "boot.hex", "-intel", "app.srec", "-motorola", "config.hex", "-intel", ")", "-fill", "0",
-                   hex(lo), hex(hi), "-o", "theirs.hex", "-intel"},
+        srec_cat,
+        {"(", "boot.hex", "-intel", "app.srec", "-motorola", "config.hex", "-intel", ")", "-fill",
+         "0", hex(lo), hex(hi), "-o", "theirs.hex", "-intel"},
         dir.path());
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     EXPECT_TRUE(read_back(dir.read("ours.hex")) == read_back(dir.read("theirs.hex")));

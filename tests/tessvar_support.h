@@ -30,7 +30,8 @@ inline RunResult run_tessvar(const TempDir& dir, const std::vector<std::string>&
                              const std::string& language = "C",
                              const std::string& stdin_file = "") {
   using namespace testing_support;
-  child_setup setup{dir.path(), stdin_file.empty() ? stream::null() : stream::file(dir.file(stdin_file)),
+  child_setup setup{dir.path(),
+                    stdin_file.empty() ? stream::null() : stream::file(dir.file(stdin_file)),
                     stream::pipe(), stream::pipe(), [language] {
                       setenv("LC_ALL", language.c_str(), 1);
                       unsetenv("LC_MESSAGES");
@@ -105,8 +106,8 @@ inline image merged(image a, const image& b) {
 // A text output read back as other tools read it; fails the test on a bad
 // record.
 inline image read_back(const std::string& text) {
-  record_text::parsed p = text.rfind("S", 0) == 0 ? record_text::parse_srec(text)
-                                                  : record_text::parse_ihex(text);
+  record_text::parsed p =
+      text.rfind("S", 0) == 0 ? record_text::parse_srec(text) : record_text::parse_ihex(text);
   EXPECT_EQ(p.error, "") << text.substr(0, 400);
   return p.data;
 }
