@@ -14,6 +14,17 @@
 //   A Uint8Array given is the run's file itself (not copied; the tools never
 //   write into a file they did not make) and may come back as it went in.
 //
+//   tessvar.build(args, files, options) / tessvar.diff(args, files, options):
+//     the tessvar program's build and diff (args without the subcommand:
+//     ['-o', 'out.bin', '--fill', '0xFF', 'app.hex', 'boot.bin@0x08000000']);
+//     resolve as tessvar.tessvar does. Its output and messages are UTF-8, LF.
+//   tessvar.info(args, files, options): `tessvar info --json` on args (the
+//     inputs, 'boot.bin@0x08000000' for a binary with a load address);
+//     resolves as tessvar.tessvar does, plus info: the parsed report
+//     ({files: [{file, form, ranges: [{start, end, bytes}], ...}]}, the shape
+//     docs/tessvar-cli.md gives), or null when nothing was printed. A file
+//     refused is left out of info.files, its message on stderr, status 1.
+//
 //   tessvar.memory_map(bytes, options) resolves to the image's map as a
 //   conversion reads it (convert/image_map.h): {form, bytes, distinct,
 //   repeated, agree, ranges: [[start, length], ...], repeats: [[start,
@@ -350,6 +361,13 @@ const tessvar = (() => {
     morbel: (args, files, options) => run(build_of('morbel'), args, files, options),
     quor: (args, files, options) => run('quor', args, files, options),
     tessvar: (args, files, options) => run('tessvar_tool', args, files, options),
+    build: (args, files, options) => run('tessvar_tool', ['build', ...args], files, options),
+    diff: (args, files, options) => run('tessvar_tool', ['diff', ...args], files, options),
+    info: async (args, files, options) => {
+      const r = await run('tessvar_tool', ['info', '--json', ...args], files, options);
+      const text = new TextDecoder().decode(r.stdout);
+      return {...r, info: text.trim() === '' ? null : JSON.parse(text)};
+    },
     memory_map: (image, options) => memory_map(image, options),
     settings,
   };

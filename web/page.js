@@ -76,6 +76,38 @@
       module: 'Module name',
       delete: 'Delete module',
       discard: 'The library {name} has changes that were not downloaded. Discard them?',
+      build_title: 'tessvar build: merge images into one',
+      input_files: 'Input files',
+      drop_here_many: 'or drop files here (Intel HEX, S-records, binary)',
+      load_note: 'A binary input needs its load address (hexadecimal); Intel HEX and S-records carry their own.',
+      colour: 'Colour',
+      load_address: 'Load address (hex)',
+      remove: 'Remove',
+      remove_input: 'Remove {name}',
+      overlap_rule: 'Where inputs overlap',
+      overlap_error: 'Refuse (error)',
+      overlap_first: 'First input wins',
+      overlap_last: 'Last input wins',
+      overlap_same: 'Allowed if the bytes are equal',
+      fill_byte: 'Fill byte (empty: 0xFF)',
+      out_range: 'Output range (START-END, hex)',
+      checksum: 'Checksum',
+      checksum_at: 'Checksum address (hex)',
+      byte_order: 'Byte order',
+      little_endian: 'Little endian',
+      big_endian: 'Big endian',
+      output_form: 'Output form',
+      srec: 'S-records',
+      binary: 'Binary',
+      record_bytes: 'Data bytes a record',
+      output_file: 'Output file name',
+      no_inputs: 'Add an input file first.',
+      checksum_address: 'A checksum needs its address.',
+      map_inputs: 'Address ranges of the inputs',
+      no_data: 'no data',
+      not_read: 'not read (see below)',
+      overlap_at: 'Overlap: {a} and {b} at {range}',
+      no_overlap: 'No input overlaps another.',
     },
     ja: {
       offline: 'このページの中だけで動きます。ファイルはこのコンピュータから出ません。',
@@ -148,6 +180,38 @@
       module: 'モジュール名',
       delete: 'モジュールを削除',
       discard: 'ライブラリ {name} にはダウンロードしていない変更があります。捨てますか?',
+      build_title: 'tessvar build: イメージを一つに合成',
+      input_files: '入力ファイル',
+      drop_here_many: 'またはここにファイルをドロップ(Intel HEX、モトローラ S、バイナリ)',
+      load_note: 'バイナリの入力にはロードアドレス(16進)が要ります。Intel HEX とモトローラ S は自分のアドレスを持っています。',
+      colour: '色',
+      load_address: 'ロードアドレス(16進)',
+      remove: '外す',
+      remove_input: '{name} を外す',
+      overlap_rule: '入力が重なるとき',
+      overlap_error: 'エラーにする',
+      overlap_first: '先の入力を採る',
+      overlap_last: '後の入力を採る',
+      overlap_same: '同じバイトなら認める',
+      fill_byte: '埋めるバイト(空なら 0xFF)',
+      out_range: '出力の範囲(開始-終了、16進)',
+      checksum: 'チェックサム',
+      checksum_at: 'チェックサムのアドレス(16進)',
+      byte_order: 'バイト順',
+      little_endian: 'リトルエンディアン',
+      big_endian: 'ビッグエンディアン',
+      output_form: '出力形式',
+      srec: 'モトローラ S',
+      binary: 'バイナリ',
+      record_bytes: '１レコードのデータバイト数',
+      output_file: '出力ファイル名',
+      no_inputs: '先に入力ファイルを加えてください。',
+      checksum_address: 'チェックサムにはアドレスが要ります。',
+      map_inputs: '入力のアドレス領域',
+      no_data: 'データなし',
+      not_read: '読めません(下を見てください)',
+      overlap_at: '重なり: {a} と {b}、{range}',
+      no_overlap: '重なる入力はありません。',
     },
   };
   const $ = (id) => document.getElementById(id);
@@ -166,6 +230,7 @@
   const hex = (n) => n.toString(16).toUpperCase().padStart(8, '0');
   const grouped = (n) => n.toLocaleString('en-US');
   const sjis = new TextDecoder('shift_jis');
+  const utf8 = new TextDecoder('utf-8');
   const read_file = async (file) => new Uint8Array(await file.arrayBuffer());
 
   // A File can be read only while it is as it was chosen: Chrome and Firefox
@@ -203,6 +268,7 @@
       console: section.querySelector('.console'),
       downloads: section.querySelector('.downloads'),
       shown: null,  // {status, text, offers} of the last run, redrawn in another language
+      decoder: tool === 'tessvar' ? utf8 : sjis,  // tessvar writes UTF-8, the others Shift_JIS
     };
     redraw.push(() => draw_results(p));
     return p;
@@ -291,7 +357,7 @@
   // The result of a run: its status line, console and files (output, the
   // files to offer: [{name, bytes}]; a failed run's are offered as incomplete).
   function finish(p, r, outputs) {
-    const text = sjis.decode(r.stdout) + sjis.decode(r.stderr);
+    const text = p.decoder.decode(r.stdout) + p.decoder.decode(r.stderr);
     const failed = r.status !== 0;
     const offers = outputs.filter((o) => o.bytes && (!failed || o.bytes.length > 0))
       .map((o) => ({...o, incomplete: failed}));
@@ -611,6 +677,246 @@
     }
   }
 
+  // --- tessvar build: several inputs merged into one image
+
+  const build = panel('build', 'tessvar');
+  const COLOURS = ['#1f77b4', '#e6811a', '#2ca02c', '#9467bd', '#8c564b', '#d6379e', '#17a2b8', '#7f7f00'];
+  const build_inputs = [];  // {name, file, address (text as typed), colour}
+  let map_choice = 0;  // counts the maps asked for: an older one that answers late is dropped
+  let last_report = null;  // {rows, errors} of the last map, redrawn in another language
+  let build_output_typed = false;
+  const FORM_EXTENSIONS = {ihex: '.hex', srec: '.mot', bin: '.bin'};
+
+  const input_arg = (i) => (i.address.trim() ? `${i.name}@${i.address.trim()}` : i.name);
+  const build_files = () => Object.fromEntries(build_inputs.map((i) => [i.name, i.file]));
+  const range_text = (start, end) => `0x${hex(start)}-0x${hex(end)}`;
+
+  // A file of a name already given replaces it (one working folder, one name).
+  function add_inputs(files) {
+    for (const file of files) {
+      const had = build_inputs.findIndex((i) => i.name === file.name);
+      const colour = had >= 0 ? build_inputs[had].colour : next_colour();
+      const entry = {name: file.name, file, address: had >= 0 ? build_inputs[had].address : '', colour};
+      if (had >= 0) build_inputs[had] = entry;
+      else build_inputs.push(entry);
+    }
+    draw_inputs();
+    refresh_build_map();
+  }
+
+  function next_colour() {
+    const used = new Set(build_inputs.map((i) => i.colour));
+    return COLOURS.find((c) => !used.has(c)) || COLOURS[build_inputs.length % COLOURS.length];
+  }
+
+  function swatch(colour) {
+    const box = document.createElement('span');
+    box.className = 'swatch';
+    box.style.background = colour;
+    return box;
+  }
+
+  function draw_inputs() {
+    const table = $('b-inputs');
+    table.hidden = build_inputs.length === 0;
+    const body = table.tBodies[0];
+    body.replaceChildren();
+    for (const input of build_inputs) {
+      const row = body.insertRow();
+      row.insertCell().append(swatch(input.colour));
+      cell(row, `${input.name} (${grouped(input.file.size)} ${t('bytes')})`);
+      const address = Object.assign(document.createElement('input'), {size: 12, value: input.address,
+        spellcheck: false, className: 'load-address'});
+      address.setAttribute('aria-label', `${t('load_address')}: ${input.name}`);
+      address.addEventListener('change', () => {
+        input.address = address.value;
+        refresh_build_map();
+      });
+      row.insertCell().append(address);
+      const remove = Object.assign(document.createElement('button'), {textContent: '×', className: 'remove'});
+      remove.setAttribute('aria-label', t('remove_input', {name: input.name}));
+      remove.addEventListener('click', () => {
+        build_inputs.splice(build_inputs.indexOf(input), 1);
+        draw_inputs();
+        refresh_build_map();
+      });
+      row.insertCell().append(remove);
+    }
+  }
+  redraw.push(draw_inputs);
+
+  // The map is what `tessvar info --json` reports of each input, as given.
+  async function refresh_build_map() {
+    const mine = ++map_choice;
+    const box = $('b-map');
+    last_report = null;
+    if (build_inputs.length === 0) {
+      box.replaceChildren();
+      return;
+    }
+    box.setAttribute('aria-busy', 'true');
+    const inputs = [...build_inputs];
+    try {
+      const r = await tessvar.info(inputs.map(input_arg), build_files());
+      if (mine !== map_choice) return;
+      const found = (r.info && r.info.files) || [];
+      const rows = inputs.map((input) => ({input,
+        report: found.find((f) => f.file === input_arg(input) || f.file === input.name) || null}));
+      draw_build_map({rows, errors: utf8.decode(r.stderr)});
+    } catch (e) {
+      if (mine !== map_choice) return;
+      draw_build_map({rows: [], errors: error_text(e, inputs.map((i) => i.name).join(', '))});
+    }
+  }
+
+  // Where two inputs give the same addresses: each pair's common ranges.
+  function overlaps_of(rows) {
+    const found = [];
+    for (let a = 0; a < rows.length; ++a) {
+      for (let b = a + 1; b < rows.length; ++b) {
+        for (const x of rows[a].ranges) {
+          for (const y of rows[b].ranges) {
+            const start = Math.max(x.start, y.start);
+            const end = Math.min(x.end, y.end);
+            if (start <= end) found.push({a: rows[a].input.name, b: rows[b].input.name, start, end});
+          }
+        }
+      }
+    }
+    return found.sort((p, q) => p.start - q.start);
+  }
+
+  // One lane a input in its colour, over the lowest to the highest address
+  // of them all; overlaps outlined across every lane.
+  function build_picture(rows, overlaps, low, span) {
+    const ns = 'http://www.w3.org/2000/svg';
+    const LANE = 16;
+    const height = rows.length * (LANE + 4);
+    const svg = document.createElementNS(ns, 'svg');
+    svg.setAttribute('viewBox', `0 0 1000 ${height}`);
+    svg.setAttribute('preserveAspectRatio', 'none');
+    svg.setAttribute('aria-hidden', 'true');
+    svg.style.height = `${rows.length * 1.25 + 0.5}rem`;
+    const bar = (cls, x, y, w, h, colour) => {
+      const rect = document.createElementNS(ns, 'rect');
+      rect.setAttribute('class', cls);
+      for (const [k, v] of Object.entries({x, y, width: w, height: h})) rect.setAttribute(k, v);
+      if (colour) rect.setAttribute('fill', colour);
+      svg.appendChild(rect);
+      return rect;
+    };
+    bar('gap', 0, 0, 1000, height);
+    const x_of = (a) => ((a - low) / span) * 1000;
+    const w_of = (s, e) => Math.max(((e - s + 1) / span) * 1000, 1.5);
+    rows.forEach((row, n) => {
+      for (const r of row.ranges)
+        bar('used', x_of(r.start), n * (LANE + 4) + 2, w_of(r.start, r.end), LANE, row.input.colour).dataset.input = n;
+    });
+    for (const o of overlaps) bar('overlap', x_of(o.start), 0, w_of(o.start, o.end), height);
+    return svg;
+  }
+
+  function draw_build_map(report) {
+    last_report = report;
+    const box = $('b-map');
+    box.setAttribute('aria-busy', 'false');
+    box.replaceChildren();
+    const rows = report.rows.map((r) => ({...r, ranges: r.report ? r.report.ranges : []}));
+    const all = rows.flatMap((r) => r.ranges);
+    const overlaps = overlaps_of(rows);
+    if (all.length > 0) {
+      const low = Math.min(...all.map((r) => r.start));
+      const high = Math.max(...all.map((r) => r.end));
+      box.append(build_picture(rows, overlaps, low, high - low + 1));
+    }
+    const legend = document.createElement('ul');
+    legend.className = 'legend';
+    legend.setAttribute('aria-label', t('map_inputs'));
+    for (const row of rows) {
+      const item = document.createElement('li');
+      const ranges = row.ranges.map((r) => `${range_text(r.start, r.end)} (${grouped(r.bytes)} ${t('bytes')})`);
+      item.append(swatch(row.input.colour), `${input_arg(row.input)}: ` +
+        (row.report ? ranges.join(', ') || t('no_data') : t('not_read')));
+      legend.append(item);
+    }
+    const notes = document.createElement('p');
+    notes.className = 'overlaps';
+    notes.textContent = overlaps.length === 0 ? t('no_overlap') : overlaps.map((o) =>
+      t('overlap_at', {a: o.a, b: o.b, range: range_text(o.start, o.end)})).join(t('stop'));
+    box.append(legend, notes);
+    if (report.errors.trim()) box.append(Object.assign(document.createElement('pre'), {textContent: report.errors}));
+  }
+  redraw.push(() => last_report && draw_build_map(last_report));
+
+  function build_args() {
+    const value = (id) => $(id).value.trim();
+    const form = value('b-format');
+    const args = ['-o', value('b-output') || 'image' + FORM_EXTENSIONS[form], '--format', form,
+      '--overlap', value('b-overlap')];
+    if (value('b-fill')) args.push('--fill', value('b-fill'));
+    if (value('b-range')) args.push('--range', value('b-range'));
+    if (value('b-checksum'))
+      args.push('--checksum', `${value('b-checksum')}@${value('b-checksum-at')}${value('b-order') === 'be' ? ',be' : ''}`);
+    if (form !== 'bin') args.push('--record-bytes', value('b-record-bytes') || '16');
+    return [...args, ...build_inputs.map(input_arg)];
+  }
+
+  async function run_build() {
+    if (build_inputs.length === 0) {
+      fail(build, t('no_inputs'));
+      return;
+    }
+    if ($('b-checksum').value && !$('b-checksum-at').value.trim()) {
+      fail(build, t('checksum_address'));
+      $('b-checksum-at').focus();
+      return;
+    }
+    const args = build_args();
+    const out = args[1];
+    busy(build, true);
+    try {
+      for (const i of build_inputs) await readable(i.file).catch((e) => {
+        throw new Error(error_text(e, i.name));
+      });
+      const r = await tessvar.build(args, build_files());
+      finish(build, r, r.status === 0 && r.files[out] ? [{name: out, bytes: r.files[out]}] : []);
+    } catch (e) {
+      fail(build, error_text(e, out));
+    } finally {
+      busy(build, false);
+    }
+  }
+
+  // The output name follows the form chosen until the user types one.
+  function suggest_build_output() {
+    if (build_output_typed) return;
+    const name = $('b-output').value.trim() || 'image';
+    const dot = name.lastIndexOf('.');
+    $('b-output').value = (dot > 0 ? name.substring(0, dot) : name) + FORM_EXTENSIONS[$('b-format').value];
+  }
+
+  function wire_build() {
+    $('b-input').addEventListener('click', (e) => (e.target.value = ''));
+    $('b-input').addEventListener('change', (e) => add_inputs([...e.target.files]));
+    const drop = $('b-drop');
+    drop.addEventListener('dragover', (e) => {
+      e.preventDefault();
+      drop.classList.add('over');
+    });
+    drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+    drop.addEventListener('drop', (e) => {
+      e.preventDefault();
+      drop.classList.remove('over');
+      add_inputs([...e.dataTransfer.files]);
+    });
+    $('b-format').addEventListener('change', () => {
+      $('b-record-bytes').disabled = $('b-format').value === 'bin';
+      suggest_build_output();
+    });
+    $('b-output').addEventListener('input', () => (build_output_typed = true));
+    $('b-run').addEventListener('click', run_build);
+  }
+
   function wire() {
     $('language').addEventListener('change', (e) => {
       lang = e.target.value;
@@ -644,6 +950,7 @@
     $('m-output').addEventListener('input', () => (output_typed = true));
     $('m-output').addEventListener('change', take_fill_from_name);
     $('m-run').addEventListener('click', run_morbel);
+    wire_build();
     quor.downloads.addEventListener('click', (e) => {
       if (e.target.closest('a') && library) library.changed = false;
     });

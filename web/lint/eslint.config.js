@@ -26,6 +26,7 @@ module.exports = [
         tessvar_morbel_module: 'readonly',
         tessvar_morbel_portable_module: 'readonly',
         tessvar_quor_module: 'readonly',
+        tessvar_tessvar_module: 'readonly',
         tessvar_wasm: 'readonly',
       },
     },
