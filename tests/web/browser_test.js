@@ -11,7 +11,9 @@
 // "rom.bin,00" sets the fill code, an output over the limit is refused
 // before the run, the fields are checked, and the accessibility tree names
 // the map, the consoles and the table. The portable build (browsers without
-// SIMD) converts as the native program does.
+// SIMD) converts as the native program does. The Build panel merges two
+// inputs as the native tessvar beside NATIVE_MORBEL does, maps each in its
+// own colour and refuses an overlap; tessvar.info and tessvar.diff under Node.
 //   node browser_test.js PAGE.html NATIVE_MORBEL IMAGE.hex
 'use strict';
 const assert = require('assert');
@@ -26,6 +28,7 @@ const image_name = path.basename(image_path);
 const LARGE_MIB = Number(process.env.LARGE_MIB ?? 64);
 
 const native_quor = path.join(path.dirname(native_morbel), 'quor');
+const native_tessvar_program = path.join(path.dirname(native_morbel), 'tessvar');
 const OBJECT = path.resolve(__dirname, '../../examples/quor/new/uart.obj');
 
 // What the native program writes, in a folder of its own.
@@ -253,6 +256,86 @@ async function check_node_interface() {
   assert.match(Buffer.from(capped.stdout).toString('latin1'), /File write error \[out\.mot\]/);
 }
 
+// tessvar as built natively, on copies of the files named, in a folder of
+// its own (messages in English).
+function native_tessvar(args, inputs) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-native-'));
+  for (const f of inputs) fs.copyFileSync(f, path.join(dir, path.basename(f)));
+  const run = spawnSync(native_tessvar_program, args, {cwd: dir, env: {...process.env, LC_ALL: 'C', LANG: 'C'}});
+  const files = {};
+  for (const name of fs.readdirSync(dir)) files[name] = fs.readFileSync(path.join(dir, name));
+  fs.rmSync(dir, {recursive: true});
+  return {status: run.status, stdout: run.stdout, stderr: run.stderr.toString(), files};
+}
+
+// tessvar's interface under Node: info's report parsed, diff's status.
+async function check_tessvar_interface(dir) {
+  const tessvar = require(path.join(path.dirname(page_path), 'tessvar.js'));
+  const a = new Uint8Array(fs.readFileSync(fixture(dir, 'a.hex', data_line(0x10, [1, 2, 3, 4]) + END_LINE)));
+  const info = await tessvar.info(['a.hex', 'b.bin@0x100'], {'a.hex': a, 'b.bin': new Uint8Array([9, 9])});
+  assert.strictEqual(info.status, 0);
+  assert.deepStrictEqual(info.info.files.map((f) => [f.form, f.ranges]),
+    [['ihex', [{start: 0x10, end: 0x13, bytes: 4}]], ['binary', [{start: 0x100, end: 0x101, bytes: 2}]]]);
+  const diff = await tessvar.diff(['a.hex', 'c.bin@0x10'], {'a.hex': a, 'c.bin': new Uint8Array([1, 2, 3, 5])});
+  assert.strictEqual(diff.status, 1, 'images that differ');
+}
+
+// The Build panel: a HEX file and a binary at its load address merged with
+// a fill and a CRC-32 into a binary, as the native tessvar makes it; the map
+// gives each input a colour of its own; an overlap is marked on the map and
+// refused with tessvar's message, and offers nothing to download.
+async function check_build(page, dir, downloads) {
+  const hex_file = fixture(dir, 'app.hex', base_line(0x0800) + data_line(0, SIXTEEN) + data_line(16, SIXTEEN) + END_LINE);
+  const bin_file = path.join(dir, 'boot.bin');
+  fs.writeFileSync(bin_file, Buffer.from(SIXTEEN.map((i) => 0xa0 + i)));
+  const map_ready = () => page.waitForSelector('#b-map[aria-busy="false"]', {timeout: 120000});
+  await (await page.$('#b-input')).uploadFile(hex_file, bin_file);
+  await page.waitForSelector('#b-map .legend li:nth-child(2)', {timeout: 120000});
+  const set_address = async (address) => {
+    const field = (await page.$$('#b-inputs .load-address'))[1];
+    await field.click({clickCount: 3});
+    await field.type(address);
+    await page.keyboard.press('Tab');  // the change redraws the map
+    await map_ready();
+  };
+  await set_address('0x08000100');
+  await page.select('#b-format', 'bin');
+  await page.type('#b-fill', '0x00');
+  await page.select('#b-checksum', 'CRC-32');
+  await page.type('#b-checksum-at', '0x08000110');
+  await page.$eval('#b-output', (e) => (e.value = ''));
+  await page.type('#b-output', 'image.bin');
+  const run = async () => {
+    await page.click('#b-run');
+    await page.waitForSelector('#build[aria-busy="false"]', {timeout: 120000});
+    return page.$eval('#b-status', (e) => e.textContent);
+  };
+  const args = (address) => ['build', '-o', 'image.bin', '--format', 'bin', '--overlap', 'error', '--fill', '0x00',
+    '--checksum', 'CRC-32@0x08000110', 'app.hex', 'boot.bin@' + address];
+  const want = native_tessvar(args('0x08000100'), [hex_file, bin_file]);
+  assert.strictEqual(want.status, 0, want.stderr);
+  assert.match(await run(), /^Finished/);
+  await page.click('#b-downloads a[download="image.bin"]');
+  const got = await wait_for_file(path.join(downloads, 'image.bin'));
+  assert.ok(got.equals(want.files['image.bin']), 'the Build panel\'s image differs from native tessvar\'s');
+  const colours = () => page.$$eval('#b-map rect.used', (rs) => rs.map((r) => [r.dataset.input, r.getAttribute('fill')]));
+  const used = new Map(await colours());
+  assert.strictEqual(used.size, 2, 'both inputs on the map');
+  assert.notStrictEqual(used.get('0'), used.get('1'), 'a colour for each input');
+  assert.strictEqual(await page.$$eval('#b-map rect.overlap', (r) => r.length), 0);
+
+  await set_address('0x08000010');
+  assert.strictEqual(await page.$$eval('#b-map rect.overlap', (r) => r.length), 1, 'the overlap is marked');
+  assert.match(await page.$eval('#b-map .overlaps', (e) => e.textContent),
+    /app\.hex and boot\.bin at 0x08000010-0x0800001F/);
+  const refused = native_tessvar(args('0x08000010'), [hex_file, bin_file]);
+  assert.strictEqual(refused.status, 1);
+  assert.match(await run(), /^Failed \(exit status 1\)/);
+  assert.ok((await page.$eval('#b-console', (e) => e.textContent)).includes(refused.stderr.trim()),
+    'the console shows tessvar\'s message: ' + refused.stderr);
+  assert.strictEqual(await page.$$eval('#b-downloads li', (l) => l.length), 0, 'a failed build offers nothing');
+}
+
 // The file chosen last is the one shown and converted, whatever came before.
 async function check_choices(page, dir, large) {
   const small = fixture(dir, 'small.hex', data_line(0x10, [1, 2, 3, 4]) + END_LINE);
@@ -411,6 +494,8 @@ async function main() {
       await check_changed_file(page, dir);
       await check_fields(page, dir, downloads);
       await check_accessibility(page);
+      await check_tessvar_interface(dir);
+      await check_build(page, dir, downloads);
       const large = path.join(dir, 'large.hex');
       make_large_image(large, Math.max(LARGE_MIB, 4));
       await check_choices(page, dir, large);
