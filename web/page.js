@@ -760,13 +760,20 @@
       const r = await tessvar.info(inputs.map(input_arg), build_files());
       if (mine !== map_choice) return;
       const found = (r.info && r.info.files) || [];
-      const rows = inputs.map((input) => ({input,
-        report: found.find((f) => f.file === input_arg(input) || f.file === input.name) || null}));
+      const named = (f, input) => [f.file, as_utf8(f.file)].some((n) => n === input_arg(input) || n === input.name);
+      const rows = inputs.map((input) => ({input, report: found.find((f) => named(f, input)) || null}));
       draw_build_map({rows, errors: utf8.decode(r.stderr)});
     } catch (e) {
       if (mine !== map_choice) return;
       draw_build_map({rows: [], errors: error_text(e, inputs.map((i) => i.name).join(', '))});
     }
+  }
+
+  // info's JSON gives a name's bytes beyond ASCII one a character (\u00XX):
+  // read back as the UTF-8 they are.
+  function as_utf8(name) {
+    if (![...name].every((c) => c.charCodeAt(0) < 256)) return name;
+    return utf8.decode(Uint8Array.from(name, (c) => c.charCodeAt(0)));
   }
 
   // Where two inputs give the same addresses: each pair's common ranges.

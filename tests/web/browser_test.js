@@ -280,12 +280,13 @@ async function check_tessvar_interface(dir) {
   assert.strictEqual(diff.status, 1, 'images that differ');
 }
 
-// The Build panel: a HEX file and a binary at its load address merged with
-// a fill and a CRC-32 into a binary, as the native tessvar makes it; the map
-// gives each input a colour of its own; an overlap is marked on the map and
-// refused with tessvar's message, and offers nothing to download.
+// The Build panel: a HEX file (a Japanese name) and a binary at its load
+// address merged with a fill and a CRC-32 into a binary, as the native
+// tessvar makes it; the map gives each input a colour of its own; an overlap
+// is marked on the map and refused with tessvar's message, and offers
+// nothing to download.
 async function check_build(page, dir, downloads) {
-  const hex_file = fixture(dir, 'app.hex', base_line(0x0800) + data_line(0, SIXTEEN) + data_line(16, SIXTEEN) + END_LINE);
+  const hex_file = fixture(dir, 'アプリ.hex', base_line(0x0800) + data_line(0, SIXTEEN) + data_line(16, SIXTEEN) + END_LINE);
   const bin_file = path.join(dir, 'boot.bin');
   fs.writeFileSync(bin_file, Buffer.from(SIXTEEN.map((i) => 0xa0 + i)));
   const map_ready = () => page.waitForSelector('#b-map[aria-busy="false"]', {timeout: 120000});
@@ -311,7 +312,7 @@ async function check_build(page, dir, downloads) {
     return page.$eval('#b-status', (e) => e.textContent);
   };
   const args = (address) => ['build', '-o', 'image.bin', '--format', 'bin', '--overlap', 'error', '--fill', '0x00',
-    '--checksum', 'CRC-32@0x08000110', 'app.hex', 'boot.bin@' + address];
+    '--checksum', 'CRC-32@0x08000110', 'アプリ.hex', 'boot.bin@' + address];
   const want = native_tessvar(args('0x08000100'), [hex_file, bin_file]);
   assert.strictEqual(want.status, 0, want.stderr);
   assert.match(await run(), /^Finished/);
@@ -327,7 +328,7 @@ async function check_build(page, dir, downloads) {
   await set_address('0x08000010');
   assert.strictEqual(await page.$$eval('#b-map rect.overlap', (r) => r.length), 1, 'the overlap is marked');
   assert.match(await page.$eval('#b-map .overlaps', (e) => e.textContent),
-    /app\.hex and boot\.bin at 0x08000010-0x0800001F/);
+    /アプリ\.hex and boot\.bin at 0x08000010-0x0800001F/);
   const refused = native_tessvar(args('0x08000010'), [hex_file, bin_file]);
   assert.strictEqual(refused.status, 1);
   assert.match(await run(), /^Failed \(exit status 1\)/);
@@ -417,9 +418,9 @@ async function check_accessibility(page) {
     for (const child of node.children || []) walk(child);
   };
   walk(tree);
-  const has = (role, name) => found.some((n) => n.role === role && n.name === name);
-  assert.ok(has('region', 'Memory map'), 'the map is a named region');
-  assert.strictEqual(found.filter((n) => n.role === 'log' && n.name === 'Console').length, 2, 'named consoles');
+  assert.strictEqual(found.filter((n) => n.role === 'region' && n.name === 'Memory map').length, 2,
+    'the maps of morbel and of Build are named regions');
+  assert.strictEqual(found.filter((n) => n.role === 'log' && n.name === 'Console').length, 3, 'a named console a panel');
   assert.ok(found.some((n) => n.role === 'table' && /^Address ranges of /.test(n.name)), 'the table has a caption');
   assert.strictEqual(await page.$eval('#m-map', (e) => e.tabIndex), -1, 'the map is no tab stop');
 }
