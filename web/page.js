@@ -793,17 +793,18 @@
     return found.sort((p, q) => p.start - q.start);
   }
 
-  // One lane a input in its colour, over the lowest to the highest address
-  // of them all; overlaps outlined across every lane.
+  // One lane an input in its colour, over the lowest to the highest address
+  // of them all; overlaps in red in a strip of their own below.
   function build_picture(rows, overlaps, low, span) {
     const ns = 'http://www.w3.org/2000/svg';
     const LANE = 16;
-    const height = rows.length * (LANE + 4);
+    const lanes = rows.length * (LANE + 4);
+    const height = lanes + 8;  // a strip below the lanes for the overlaps
     const svg = document.createElementNS(ns, 'svg');
     svg.setAttribute('viewBox', `0 0 1000 ${height}`);
     svg.setAttribute('preserveAspectRatio', 'none');
     svg.setAttribute('aria-hidden', 'true');
-    svg.style.height = `${rows.length * 1.25 + 0.5}rem`;
+    svg.style.height = `${rows.length * 1.25 + 0.75}rem`;
     const bar = (cls, x, y, w, h, colour) => {
       const rect = document.createElementNS(ns, 'rect');
       rect.setAttribute('class', cls);
@@ -814,12 +815,12 @@
     };
     bar('gap', 0, 0, 1000, height);
     const x_of = (a) => ((a - low) / span) * 1000;
-    const w_of = (s, e) => Math.max(((e - s + 1) / span) * 1000, 1.5);
+    const w_of = (s, e) => Math.max(((e - s + 1) / span) * 1000, 4);  // a small range still shows
     rows.forEach((row, n) => {
       for (const r of row.ranges)
         bar('used', x_of(r.start), n * (LANE + 4) + 2, w_of(r.start, r.end), LANE, row.input.colour).dataset.input = n;
     });
-    for (const o of overlaps) bar('overlap', x_of(o.start), 0, w_of(o.start, o.end), height);
+    for (const o of overlaps) bar('overlap', x_of(o.start), lanes + 1, w_of(o.start, o.end), 6);
     return svg;
   }
 
