@@ -343,11 +343,11 @@
   }
 
   // The reason of a failure: the last line that is a message of the tool and
-  // no start or end line.
+  // no start or end line (nor tessvar's pointer to its help).
   function failure_reason(tool, text) {
     const lines = text.split(/\r?\n/).filter((l) => l.trim() !== '');
     for (let i = lines.length - 1; i >= 0; --i) {
-      if (/^Convert (error )?end!!!|^Convert start/.test(lines[i])) continue;
+      if (/^Convert (error )?end!!!|^Convert start|^tessvar: see 'tessvar --help'/.test(lines[i])) continue;
       const m = meaning_of(tool, lines[i]);
       if (m || i === lines.length - 1 || i === lines.length - 2) return {line: lines[i], meaning: m};
     }

@@ -284,7 +284,7 @@ async function check_tessvar_interface(dir) {
 // address merged with a fill and a CRC-32 into a binary, as the native
 // tessvar makes it; the map gives each input a colour of its own; an overlap
 // is marked on the map and refused with tessvar's message, and offers
-// nothing to download.
+// nothing to download; a usage error's status line gives its reason.
 async function check_build(page, dir, downloads) {
   const hex_file = fixture(dir, 'アプリ.hex', base_line(0x0800) + data_line(0, SIXTEEN) + data_line(16, SIXTEEN) + END_LINE);
   const bin_file = path.join(dir, 'boot.bin');
@@ -335,6 +335,10 @@ async function check_build(page, dir, downloads) {
   assert.ok((await page.$eval('#b-console', (e) => e.textContent)).includes(refused.stderr.trim()),
     'the console shows tessvar\'s message: ' + refused.stderr);
   assert.strictEqual(await page.$$eval('#b-downloads li', (l) => l.length), 0, 'a failed build offers nothing');
+  // A usage error: the status line gives the reason, not the pointer to the help.
+  await page.select('#b-format', 'ihex');
+  await page.$eval('#b-record-bytes', (e) => (e.value = '0'));
+  assert.match(await run(), /^Failed \(exit status 2\): tessvar: --record-bytes: '0' is not a number from 1 to 255$/);
 }
 
 // The file chosen last is the one shown and converted, whatever came before.
