@@ -6,6 +6,7 @@
 #include "image_walk.h"
 #include "numbers.h"
 #include "piece_map.h"
+#include "platform/sjis.h"
 
 namespace tessvar {
 namespace {
@@ -84,16 +85,19 @@ std::string sizes_text(const image_facts& f, const char* separator) {
   return s;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; bytes
-// that are no UTF-8 (a header's) as the characters of their values.
-std::string json_string(std::string_view text) {
+// A JSON string: quotes, backslashes and control characters escaped. With
+// as_text (a file name in UTF-8), the text's own characters go through as
+// they are; otherwise (a header's bytes, or a name that is no UTF-8) every
+// byte above 0x7E is the character of its value.
+std::string json_string(std::string_view text, bool as_text = false) {
+  const bool keep_utf8 = as_text && platform::is_utf8(text);
   std::string out = "\"";
   for (unsigned char c : text) {
     static constexpr char DIGITS[] = "0123456789abcdef";
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
+    } else if (c < 0x20 || c == 0x7F || (c > 0x7F && !keep_utf8)) {
       out += "\\u00";
       out += DIGITS[c >> 4];
       out += DIGITS[c & 15];
@@ -164,7 +168,7 @@ void say_text(const input_image& in, const findings& f, messenger& m) {
 std::string json_of(const input_image& in, const findings& f) {
   const image_facts& facts = in.facts();
   auto number = [](uint64_t v) { return decimal(v); };
-  std::string j = "{\"file\":" + json_string(in.name());
+  std::string j = "{\"file\":" + json_string(in.name(), true);
   j += ",\"form\":\"" + std::string(form_word(facts.form)) + "\"";
   j += ",\"records\":" + number(static_cast<uint64_t>(facts.records));
   j += ",\"data_records\":" + number(static_cast<uint64_t>(facts.data_records));

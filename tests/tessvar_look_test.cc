@@ -79,6 +79,17 @@ TEST(TessvarInfo, JsonForScripts) {
             "]}\n");
 }
 
+// A script reads the names it gave: a Japanese name comes back as its
+// characters, not as the values of its UTF-8 bytes.
+TEST(TessvarInfo, JsonGivesFileNamesAsTheirCharacters) {
+  TempDir dir;
+  dir.write("\u30A2\u30D7\u30EA.hex", ihex_of(block(0, 2, 1)));
+  RunResult r = run_tessvar(dir, {"info", "--json", "\u30A2\u30D7\u30EA.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"file\":\"\u30A2\u30D7\u30EA.hex\",\"form\":\"ihex\""), std::string::npos)
+      << r.out;
+}
+
 TEST(TessvarInfo, ARefusedFileIsNamedAndTheOthersShown) {
   TempDir dir;
   dir.write("ok.hex", ihex_of(block(0, 2, 1)));
