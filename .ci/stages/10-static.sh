@@ -36,6 +36,19 @@ web_sources=$(ls platform/*_wasm.cc web/*.cc)
 emscripten_include=$(ls -d /usr/share/emscripten/system/include 2>/dev/null || true)
 web_args=(--extra-arg=-I. --extra-arg=-Iconvert --extra-arg=-Iplatform)
 [ -z "$emscripten_include" ] || web_args+=(--extra-arg=-isystem"$emscripten_include")
+# emscripten.h includes version.h, which Emscripten makes in its cache on its
+# first build (none yet on a fresh machine, where this stage runs before the
+# web stage): the cache's copy where there is one, else one of our own.
+shim=$BUILD/emscripten-version
+mkdir -p "$shim"
+made_version=/usr/share/emscripten/cache/sysroot/include/emscripten/version.h
+if [ -f "$made_version" ]; then
+  cp "$made_version" "$shim/version.h"
+else
+  printf '#pragma once\n#define __EMSCRIPTEN_major__ 3\n#define __EMSCRIPTEN_minor__ 1\n#define __EMSCRIPTEN_tiny__ 0\n' \
+    >"$shim/version.h"
+fi
+web_args+=(--extra-arg=-isystem"$shim")
 echo "clang-tidy: the browser's sources"
 if ! clang-tidy -p "$BUILD" --quiet "${web_args[@]}" web/*.cc 2>"$BUILD/clang-tidy-web.err"; then
   cat "$BUILD/clang-tidy-web.err" >&2
