@@ -39,7 +39,7 @@ web_args=(--extra-arg=-I. --extra-arg=-Iconvert --extra-arg=-Iplatform)
 # emscripten.h includes version.h, which Emscripten makes in its cache on its
 # first build (none yet on a fresh machine, where this stage runs before the
 # web stage): the cache's copy where there is one, else one of our own.
-shim=$BUILD/emscripten-version
+shim=$PWD/$BUILD/emscripten-version
 mkdir -p "$shim"
 made_version=/usr/share/emscripten/cache/sysroot/include/emscripten/version.h
 if [ -f "$made_version" ]; then
