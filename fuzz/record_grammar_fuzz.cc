@@ -189,7 +189,7 @@ void check_map(const std::string& input, const std::vector<std::string_view>& li
   const convert::image_map m = convert::map_image(convert::mode_input::memory(input));
   check(m.form == (ihex ? fz::FMT_IHEX : fz::FMT_SREC), "the map took another form");
   const expected e = conversion(lines, ihex);
-  check(m.refusal.failed() == e.refused, "the map and a conversion disagree on refusing");
+  check(static_cast<bool>(m.refusal) == e.refused, "the map and a conversion disagree on refusing");
   if (e.refused) return;
   std::map<uint32_t, std::pair<uint8_t, int>> seen;  // first value, times given
   bool agree = true;

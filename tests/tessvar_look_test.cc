@@ -84,7 +84,8 @@ TEST(TessvarInfo, JsonForScripts) {
 TEST(TessvarInfo, JsonGivesFileNamesAsTheirCharacters) {
   TempDir dir;
   dir.write("\u30A2\u30D7\u30EA.hex", ihex_of(block(0, 2, 1)));
-  RunResult r = run_tessvar(dir, {"info", "--json", "\u30A2\u30D7\u30EA.hex"});
+  // A UTF-8 locale: Wine takes the command line in the locale's encoding.
+  RunResult r = run_tessvar(dir, {"info", "--json", "\u30A2\u30D7\u30EA.hex"}, "C.UTF-8");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("{\"file\":\"\u30A2\u30D7\u30EA.hex\",\"form\":\"ihex\""), std::string::npos)
       << r.out;
