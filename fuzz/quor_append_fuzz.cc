@@ -1,6 +1,7 @@
 // Fuzz target: object text appended to a library that quor itself wrote.
 //  - The append is refused exactly when a function name of the object is
-//    one of the library's or comes twice in the object.
+//    one of the library's or comes twice in the object, or when the object
+//    would break the library (see breaks_library).
 //  - A written library starts with the old one unchanged and loads again
 //    (quor never writes a library it cannot load), with a sorted key table.
 //  - Deleting the same object again (as an update's first half does) gives
@@ -37,6 +38,24 @@ const std::string& base_library() {
     return built;
   }();
   return library;
+}
+
+// An object that would break the library it joins, read here on its own:
+// bytes that are no text (a NUL, a UTF-16 byte-order mark), a line a delete
+// would take for a module start, a function line without a name, or no end
+// record for the module's end line.
+bool breaks_library(const std::string& object) {
+  std::vector<std::string> lines = fz::text_lines(object);
+  bool end_record = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l.find('\0') != std::string::npos) return true;
+    if (i == 0 && (l.starts_with("\xFF\xFE") || l.starts_with("\xFE\xFF"))) return true;
+    if (l[0] == 'S') return true;
+    if (l[0] == 'P' && fz::name_of(l).empty()) return true;
+    end_record = end_record || l.starts_with(":00000001FF");
+  }
+  return !end_record;
 }
 
 // The module an append wrote is one whole module that a delete by its
@@ -111,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& n : function_names(object)) clash = !taken.insert(n).second || clash;
   std::string after;
   bool appended = !append_text(table, base, object, &after);
-  check(appended != clash, "append refused other than for a taken name");
+  bool broken = breaks_library(object);
+  check(appended == (!clash && !broken),
+        "append refused other than for a taken name or an object that breaks the library");
   if (!appended) {
     if (on_files(data, size)) check_on_files(object, appended, after, after);
     return 0;
