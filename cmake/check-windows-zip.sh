@@ -28,6 +28,11 @@ for part in 'The mingw-w64 runtime' 'winpthreads' 'libstdc++ and libgcc' \
   grep -qF "$part" "$top/THIRD-PARTY-NOTICES.txt" 2>/dev/null ||
     fail "THIRD-PARTY-NOTICES.txt does not name $part"
 done
+# ... and names every program of the zip as one of those that hold them.
+for exe in "$top"/*.exe; do
+  grep -qF "$(basename "$exe")" "$top/THIRD-PARTY-NOTICES.txt" 2>/dev/null ||
+    fail "THIRD-PARTY-NOTICES.txt does not name $(basename "$exe")"
+done
 
 # The first pages tell a user what Windows does to a downloaded zip, that the
 # programs start from a console, and how a Shift_JIS log reads elsewhere.

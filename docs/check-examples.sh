@@ -4,8 +4,12 @@
 # block of a Markdown file, or in a .nf/.fi block of a roff page, is a command,
 # and the lines after it, up to the next command or the end of the block, are
 # its output. The commands of one page run in order in one shell, from the top
-# of a copy of the project (examples/ and the built tools), with /tmp standing
-# for a folder of their own.
+# of a copy of the project (examples/ and the built tools), and then once more
+# in a new shell in the same copy, as a reader who follows the page again
+# would: both runs must print what the page shows. The commands may write
+# only into folders they make (mktemp -d, which makes them inside the check's
+# own folder here) and into build/; a command naming /tmp, or a run that
+# changes any other file of the copy, fails the page.
 #
 #   bash docs/check-examples.sh BUILD PAGE...
 #
@@ -78,9 +82,11 @@ output_matches() {
 failures=0
 for page in "$@"; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-examples.XXXXXX")
-  mkdir -p "$work/proj" "$work/tmp" "$work/page"
+  mkdir -p "$work/proj/build" "$work/tmp" "$work/page"
   cp -R "$root/examples" "$work/proj/examples"
-  ln -s "$build" "$work/proj/build"
+  # build/ of its own, holding links to the built tools: what the commands
+  # write there stays in the copy.
+  ln -s "$build"/* "$work/proj/build/"
   case $page in *.md) roff=0 ;; *) roff=1 ;; esac
   split_page "$page" "$work/page" "$roff"
   # A page that spells its Japanese as \[uXXXX] escapes shows the characters.
@@ -89,26 +95,46 @@ for page in "$@"; do
   fi
   count=$(cat "$work/page/count")
 
-  # One shell for the whole page, so that cd and export carry over.
-  (
-    cd "$work/proj"
-    export PATH="$work/proj/build:$PATH"
-    for ((i = 1; i <= count; i++)); do
-      cmd=$(sed "s#/tmp/#$work/tmp/#g" "$work/page/cmd.$i")
-      eval "$cmd" > "$work/page/out.$i" 2>&1 < /dev/null || true
-    done
-  )
-
   bad=0
   for ((i = 1; i <= count; i++)); do
-    tr -d '\r' < "$work/page/out.$i" | sed "s#$work/tmp/#/tmp/#g" > "$work/page/got.$i"
-    if ! output_matches "$work/page/want.$i" "$work/page/got.$i"; then
+    if grep -q '/tmp\b' "$work/page/cmd.$i"; then
       echo "$page: \$ $(cat "$work/page/cmd.$i")"
-      diff -u "$work/page/want.$i" "$work/page/got.$i" | tail -n +3 || true
+      echo "  names /tmp: write into a folder of the page's own (mktemp -d) or build/"
       bad=$((bad + 1))
     fi
   done
-  echo "$page: $count commands, $bad differ"
+  # Every file of the copy but build/, to see that the runs leave it as it was.
+  fingerprint() { (cd "$work/proj" && find . -path ./build -prune -o -print | sort | while IFS= read -r f; do
+    if [ -f "$f" ]; then echo "$(cksum < "$f") $f"; else echo "$f"; fi
+  done); }
+  before=$(fingerprint)
+
+  for round in 1 2; do
+    # One shell for the whole page, so that cd and export carry over.
+    (
+      cd "$work/proj"
+      export PATH="$work/proj/build:$PATH" TMPDIR="$work/tmp"
+      for ((i = 1; i <= count; i++)); do
+        eval "$(cat "$work/page/cmd.$i")" > "$work/page/out.$i" 2>&1 < /dev/null || true
+      done
+    )
+    for ((i = 1; i <= count; i++)); do
+      tr -d '\r' < "$work/page/out.$i" > "$work/page/got.$i"
+      if ! output_matches "$work/page/want.$i" "$work/page/got.$i"; then
+        [ "$round" = 1 ] || echo "$page: followed a second time:"
+        echo "$page: \$ $(cat "$work/page/cmd.$i")"
+        diff -u "$work/page/want.$i" "$work/page/got.$i" | tail -n +3 || true
+        bad=$((bad + 1))
+      fi
+    done
+  done
+
+  if [ "$(fingerprint)" != "$before" ]; then
+    echo "$page: its commands changed the project's files outside build/:"
+    diff <(echo "$before") <(fingerprint) | sed -n 's/^[<>] /  /p' || true
+    bad=$((bad + 1))
+  fi
+  echo "$page: $count commands, run twice, $bad differ"
   failures=$((failures + bad))
   rm -rf "$work"
 done

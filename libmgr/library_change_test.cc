@@ -20,7 +20,8 @@ using namespace libmgr;
 
 const std::string LIBRARY =
     "S\r\nC 5\r\nD 0\r\nPC beep 0\r\n:0500000021222324254C\r\nE\r\n"
-    "S\r\nC 2\r\nD 0\r\nPC main 0\r\nPC wait 1\r\nE\r\n";
+    "S\r\nC 2\r\nD 0\r\nPC main 0\r\nPC wait 1\r\nE\r\n"
+    "S\r\nC 1\r\nD 0\r\nPCtone 3\r\nE\r\n";
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,11 +46,16 @@ fault rename_function(key_table& names, const std::string& library_path, const s
   if (start == NOT_FOUND) return {};
   auto fill = [&](platform::out_file& out) -> fault {
     auto renamed = [&](std::string_view line) {
-      bool hit = is_function_line(line) && function_name(line) == from;
-      // "PC name value": the mark and section, the new name, the rest as it was.
-      out.put_text(hit ? std::string(line.substr(0, 3)) + to +
-                             std::string(line.substr(3 + from.size()))
-                       : std::string(line));
+      const std::string_view name = is_function_line(line) ? function_name(line) : "";
+      if (name != from) {
+        out.put_text(line);
+        return;
+      }
+      // "PC name value": what comes before the name (after the section any
+      // blanks, or none), the new name, the rest as it was.
+      const size_t at = static_cast<size_t>(name.data() - line.data());
+      out.put_text(std::string(line.substr(0, at)) + to +
+                   std::string(line.substr(at + name.size())));
     };
     auto copy = [&out](std::string_view line) { out.put_text(line); };
     if (!walk_library(change.library(), start, renamed, copy)) return change.unreadable();
@@ -63,21 +69,22 @@ TEST(LibraryChange, AnOperationOfItsOwnGetsTheSharedSteps) {
     const char* what;
     const char* from;
     fault_kind fill_fault;
-    const char* line_after;  // the renamed function line; null when nothing changes
+    const char* line_before;  // the function line of from
+    const char* line_after;   // the renamed function line; null when nothing changes
   } cases[] = {
-      {"renamed", "main", fault_kind::NONE, "PC start 0"},
-      {"renamed, its value kept", "wait", fault_kind::NONE, "PC start 1"},
-      {"no module has the name", "none", fault_kind::NONE, nullptr},
-      {"the filling failed", "main", fault_kind::FILE_WRITE, nullptr},
+      {"renamed", "main", fault_kind::NONE, "PC main 0", "PC start 0"},
+      {"renamed, its value kept", "wait", fault_kind::NONE, "PC wait 1", "PC start 1"},
+      {"no blank before the name", "tone", fault_kind::NONE, "PCtone 3", "PCstart 3"},
+      {"no module has the name", "none", fault_kind::NONE, nullptr, nullptr},
+      {"the filling failed", "main", fault_kind::FILE_WRITE, "PC main 0", nullptr},
   };
   const std::string path = ::testing::TempDir() + "library_change_test.lib";
   for (const Case& c : cases) {
     const bool changed = c.line_after != nullptr;
     std::string renamed = LIBRARY;
     if (changed) {
-      const std::string before = std::string("PC ") + c.from + " ";
-      const size_t at = renamed.find(before);
-      renamed.replace(at, renamed.find('\r', at) - at, c.line_after);
+      const std::string before = std::string("\n") + c.line_before + "\r";
+      renamed.replace(renamed.find(before) + 1, before.size() - 2, c.line_after);
     }
     write_file(path, LIBRARY);
     key_table names;
@@ -89,7 +96,7 @@ TEST(LibraryChange, AnOperationOfItsOwnGetsTheSharedSteps) {
     EXPECT_EQ(changed, announced) << c.what;
     EXPECT_EQ(changed ? key_presence::HELD : key_presence::ABSENT, names.lib_name_find("start"))
         << c.what;
-    const bool held_before = LIBRARY.find(std::string(" ") + c.from + " ") != std::string::npos;
+    const bool held_before = c.line_before != nullptr;
     EXPECT_EQ(held_before && !changed ? key_presence::HELD : key_presence::ABSENT,
               names.lib_name_find(c.from))
         << c.what;

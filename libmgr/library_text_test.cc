@@ -8,6 +8,7 @@
 #include "append_module.h"
 #include "delete_module.h"
 #include "key_table.h"
+#include "quor_fixtures.h"
 #include "show_library.h"
 
 namespace {
@@ -20,21 +21,17 @@ std::string crlf(const std::string& text) {
   return s;
 }
 
-const std::string SAMPLE_OBJ = crlf(
-    ";C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    "D\n:0400000001000000FB\nEC 30\nED 4\n:00000001FF\n");
-const std::string SAMPLE_MODULE = crlf(
-    "S\nC 30\nD 4\n;C sample program\nPC main 0\nPC wait 2A\nPD count 0\n"
-    ":100000000102030405060708090A0B0C0D0E0F1068\n"
-    "D\n:0400000001000000FB\nE\n");
-const std::string BEEP_MODULE = crlf("S\nC 5\nD 0\nPC beep 0\n:0500000021222324254C\nE\n");
+// The fixtures of quor's tests (tests/quor_fixtures.h), with CR LF as files
+// have them.
+using quor_test::BEEP_MODULE;
+using quor_test::SAMPLE_MODULE_SHORT;
+using quor_test::SAMPLE_OBJ_SHORT;
 
 TEST(LibraryText, FirstPassGivesTheExtentsAndConsultsTheTableItIsGiven) {
   key_table names;
   ASSERT_EQ(key_answer::ADDED, names.lib_name_register("beep"));
   platform::in_file object;
-  object.open_memory(SAMPLE_OBJ);
+  object.open_memory(crlf(SAMPLE_OBJ_SHORT));
   object_summary summary;
   ASSERT_FALSE(gather_object(names, object, &summary));
   EXPECT_EQ((module_extent{0x30, 4}), summary.extent);
@@ -56,11 +53,11 @@ TEST(LibraryText, FirstPassGivesTheExtentsAndConsultsTheTableItIsGiven) {
 TEST(LibraryText, AppendThenDeleteGivesTheLibraryBack) {
   key_table names;
   platform::in_file base;
-  base.open_memory(BEEP_MODULE);
+  base.open_memory(crlf(BEEP_MODULE));
   ASSERT_FALSE(load_library_text(names, base));
 
   platform::in_file object;
-  object.open_memory(SAMPLE_OBJ);
+  object.open_memory(crlf(SAMPLE_OBJ_SHORT));
   object_summary summary;
   ASSERT_FALSE(gather_object(names, object, &summary));
   std::string appended;
@@ -71,7 +68,7 @@ TEST(LibraryText, AppendThenDeleteGivesTheLibraryBack) {
   ASSERT_TRUE(object.seek(0));
   write_module(object, summary.extent, out);
   ASSERT_TRUE(out.flush());
-  EXPECT_EQ(BEEP_MODULE + SAMPLE_MODULE, appended);
+  EXPECT_EQ(crlf(BEEP_MODULE) + crlf(SAMPLE_MODULE_SHORT), appended);
 
   ASSERT_TRUE(object.seek(0));
   const std::string name = first_function_name(object);
@@ -86,7 +83,7 @@ TEST(LibraryText, AppendThenDeleteGivesTheLibraryBack) {
   rest.attach_memory(&deleted);
   EXPECT_TRUE(copy_without_module(library, start, rest));
   ASSERT_TRUE(rest.flush());
-  EXPECT_EQ(BEEP_MODULE, deleted);
+  EXPECT_EQ(crlf(BEEP_MODULE), deleted);
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ for part in 'License: Expat' 'License: LGPL-2.1+' 'License: GPL-3+ with GCC-exce
   'GNU C Library' 'libstdc++' 'GCC RUNTIME LIBRARY EXCEPTION'; do
   grep -qF "$part" <<<"$copyright" || { echo "copyright lacks $part" >&2; exit 1; }
 done
+# ... for every program of the package.
+static_files=$(sed -n 's/^Files: \(.*usr\/bin\/.*\)$/ \1 /p' <<<"$copyright")
+for f in $(sed -n 's|^.* \./\(usr/bin/[^ /][^ ]*\)$|\1|p' <<<"$contents"); do
+  grep -qF " $f " <<<"$static_files" || { echo "copyright's static Files lack $f" >&2; exit 1; }
+done
 for f in morbel quor tessvar; do
   grep -q "\./usr/bin/$f\$" <<<"$contents" || { echo "package lacks /usr/bin/$f" >&2; exit 1; }
 done
