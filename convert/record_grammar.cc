@@ -1,6 +1,7 @@
 #include "record_grammar.h"
 
 #include "hex_codec.h"
+#include "platform/in_file.h"
 
 namespace convert {
 namespace {
@@ -72,7 +73,11 @@ line_start classify_line(std::string_view text) {
   if (c == ':') return record_follows(':', text) ? line_start::IHEX : line_start::MISMARKED;
   if (c == 'S') return record_follows('S', text) ? line_start::SREC : line_start::MISMARKED;
   if (c == 's') return record_follows('s', text) ? line_start::NEAR : line_start::OTHER;
-  size_t i = 0;
+  // A byte-order mark inside a file (files joined with cat, one of them
+  // saved by PowerShell or Notepad) hides a record as leading blanks do.
+  size_t i = platform::in_file::starts_with_byte_order_mark(text)
+                 ? platform::in_file::BYTE_ORDER_MARK.size()
+                 : 0;
   while (i < text.size() && is_blank(text[i])) ++i;
   if (i == text.size()) return line_start::BLANK;
   if (i == 0) return line_start::OTHER;

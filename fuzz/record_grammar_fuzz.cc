@@ -95,7 +95,8 @@ start start_of(std::string_view t) {
   if (t[0] == ':') return t.size() > 1 && hex_value(t[1]) >= 0 ? start::IHEX : start::MARKED;
   if (t[0] == 'S') return t.size() > 1 && is_decimal(t[1]) ? start::SREC : start::MARKED;
   if (t[0] == 's') return t.size() > 1 && is_decimal(t[1]) ? start::NEAR : start::OTHER;
-  size_t i = 0;
+  // A byte-order mark inside the input (files joined) counts as blanks do.
+  size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < t.size() && is_blank(t[i])) ++i;
   if (i == t.size()) return start::BLANK;
   if (i == 0 || i + 1 >= t.size()) return start::OTHER;
