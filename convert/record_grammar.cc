@@ -75,11 +75,11 @@ line_start classify_line(std::string_view text) {
   if (c == 's') return record_follows('s', text) ? line_start::NEAR : line_start::OTHER;
   // A byte-order mark inside a file (files joined with cat, one of them
   // saved by PowerShell or Notepad) hides a record as leading blanks do.
-  size_t i = platform::in_file::starts_with_byte_order_mark(text)
-                 ? platform::in_file::BYTE_ORDER_MARK.size()
-                 : 0;
+  // A mark and nothing else is no blank line but text of some other kind.
+  const bool marked = platform::in_file::starts_with_byte_order_mark(text);
+  size_t i = marked ? platform::in_file::BYTE_ORDER_MARK.size() : 0;
   while (i < text.size() && is_blank(text[i])) ++i;
-  if (i == text.size()) return line_start::BLANK;
+  if (i == text.size()) return marked ? line_start::OTHER : line_start::BLANK;
   if (i == 0) return line_start::OTHER;
   const std::string_view rest = text.substr(i);
   const char m = rest[0] == 's' ? 'S' : rest[0];

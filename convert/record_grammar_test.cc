@@ -95,7 +95,7 @@ TEST(RecordGrammar, ClassifiesLineStarts) {
       {"  s3", line_start::NEAR},
       {"\xEF\xBB\xBF:0201", line_start::NEAR},
       {"\xEF\xBB\xBF S1", line_start::NEAR},
-      {"\xEF\xBB\xBF", line_start::BLANK},
+      {"\xEF\xBB\xBF", line_start::OTHER},
       {"\xEF\xBB\xBF# x", line_start::OTHER},
       {"; comment", line_start::OTHER},
       {"source", line_start::OTHER},

@@ -96,9 +96,10 @@ start start_of(std::string_view t) {
   if (t[0] == 'S') return t.size() > 1 && is_decimal(t[1]) ? start::SREC : start::MARKED;
   if (t[0] == 's') return t.size() > 1 && is_decimal(t[1]) ? start::NEAR : start::OTHER;
   // A byte-order mark inside the input (files joined) counts as blanks do.
-  size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const bool marked = t.starts_with("\xEF\xBB\xBF");
+  size_t i = marked ? 3 : 0;
   while (i < t.size() && is_blank(t[i])) ++i;
-  if (i == t.size()) return start::BLANK;
+  if (i == t.size()) return marked ? start::OTHER : start::BLANK;
   if (i == 0 || i + 1 >= t.size()) return start::OTHER;
   const char m = t[i], d = t[i + 1];
   return (m == ':' && hex_value(d) >= 0) || ((m == 'S' || m == 's') && is_decimal(d))
