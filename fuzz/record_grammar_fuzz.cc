@@ -114,6 +114,8 @@ struct expected {
   size_t runs = 0;  // runs of data records as shaping joins them
 };
 
+const expected REFUSED = {.refused = true, .pairs = {}, .runs = 0};
+
 struct reader_state {
   uint32_t base = 0;
   bool have_run = false;
@@ -139,7 +141,7 @@ expected conversion(const std::vector<std::string_view>& lines, bool ihex) {
   reader_state st;
   for (std::string_view l : lines) {
     const reading r = read_record(l, ihex);
-    if (l.size() > LONGEST_LINE || !r.ok) return {true};
+    if (l.size() > LONGEST_LINE || !r.ok) return REFUSED;
     take(e, st, r, ihex);
   }
   return e;
@@ -153,25 +155,25 @@ expected shift_or_shape(const std::vector<std::string_view>& lines, bool shaping
   reader_state st;
   int form = 0;  // 1 Intel HEX, 2 S-record
   for (std::string_view l : lines) {
-    if (l.find('\0') != std::string_view::npos) return {true};
+    if (l.find('\0') != std::string_view::npos) return REFUSED;
     const start s = start_of(l);
     if (s == start::BLANK || s == start::OTHER || (shaping && s == start::MARKED && l[0] == 'S'))
       continue;
-    if (s != start::IHEX && s != start::SREC) return {true};
+    if (s != start::IHEX && s != start::SREC) return REFUSED;
     const int f = s == start::IHEX ? 1 : 2;
     if (form == 0) form = f;
-    if (f != form || l.size() > LONGEST_LINE) return {true};
+    if (f != form || l.size() > LONGEST_LINE) return REFUSED;
     const reading r = read_record(l, f == 1);
-    if (!r.ok) return {true};
+    if (!r.ok) return REFUSED;
     if (!shaping) {
       const bool end = f == 1 ? r.type == 1 : r.type == 9;
       const bool taken = f == 1 ? r.type == 0 || r.type == 2 || r.type == 4 : r.type <= 3;
       if (end) break;
-      if (!taken) return {true};
+      if (!taken) return REFUSED;
     }
     take(e, st, r, f == 1);
   }
-  if (form == 0 || (shaping && e.runs > 200)) return {true};
+  if (form == 0 || (shaping && e.runs > 200)) return REFUSED;
   return e;
 }
 
