@@ -1,6 +1,7 @@
 #include "record_grammar.h"
 
 #include "hex_codec.h"
+#include "platform/in_file.h"
 
 namespace convert {
 namespace {
@@ -72,9 +73,13 @@ line_start classify_line(std::string_view text) {
   if (c == ':') return record_follows(':', text) ? line_start::IHEX : line_start::MISMARKED;
   if (c == 'S') return record_follows('S', text) ? line_start::SREC : line_start::MISMARKED;
   if (c == 's') return record_follows('s', text) ? line_start::NEAR : line_start::OTHER;
-  size_t i = 0;
+  // A byte-order mark inside a file (files joined with cat, one of them
+  // saved by PowerShell or Notepad) hides a record as leading blanks do.
+  // A mark and nothing else is no blank line but text of some other kind.
+  const bool marked = platform::in_file::starts_with_byte_order_mark(text);
+  size_t i = marked ? platform::in_file::BYTE_ORDER_MARK.size() : 0;
   while (i < text.size() && is_blank(text[i])) ++i;
-  if (i == text.size()) return line_start::BLANK;
+  if (i == text.size()) return marked ? line_start::OTHER : line_start::BLANK;
   if (i == 0) return line_start::OTHER;
   const std::string_view rest = text.substr(i);
   const char m = rest[0] == 's' ? 'S' : rest[0];

@@ -31,7 +31,8 @@ enum class line_start : uint8_t {
   IHEX,       // ':' and a hexadecimal digit: an Intel HEX record line
   SREC,       // 'S' and a decimal digit: an S-record line
   MISMARKED,  // a mark and no digit after it (":", "S", "Source: ...")
-  NEAR,       // a record line but for its case or leading blanks (" :02...", "s1...")
+  NEAR,       // a record line but for its case, leading blanks or a byte-order
+              // mark (" :02...", "s1...", "\xEF\xBB\xBF:02...")
   OTHER,      // anything else: a comment
 };
 

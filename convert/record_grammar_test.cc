@@ -79,15 +79,28 @@ TEST(RecordGrammar, ClassifiesLineStarts) {
     const char* line;
     line_start start;
   } cases[] = {
-      {"", line_start::BLANK},          {" \t ", line_start::BLANK},
-      {":10", line_start::IHEX},        {":a", line_start::IHEX},
-      {"S1", line_start::SREC},         {"S9", line_start::SREC},
-      {":", line_start::MISMARKED},     {":x", line_start::MISMARKED},
-      {"S", line_start::MISMARKED},     {"Source: b", line_start::MISMARKED},
-      {"s105", line_start::NEAR},       {" :0201", line_start::NEAR},
-      {"\tS1", line_start::NEAR},       {"  s3", line_start::NEAR},
-      {"; comment", line_start::OTHER}, {"source", line_start::OTHER},
-      {" Source", line_start::OTHER},   {"0G", line_start::OTHER},
+      {"", line_start::BLANK},
+      {" \t ", line_start::BLANK},
+      {":10", line_start::IHEX},
+      {":a", line_start::IHEX},
+      {"S1", line_start::SREC},
+      {"S9", line_start::SREC},
+      {":", line_start::MISMARKED},
+      {":x", line_start::MISMARKED},
+      {"S", line_start::MISMARKED},
+      {"Source: b", line_start::MISMARKED},
+      {"s105", line_start::NEAR},
+      {" :0201", line_start::NEAR},
+      {"\tS1", line_start::NEAR},
+      {"  s3", line_start::NEAR},
+      {"\xEF\xBB\xBF:0201", line_start::NEAR},
+      {"\xEF\xBB\xBF S1", line_start::NEAR},
+      {"\xEF\xBB\xBF", line_start::OTHER},
+      {"\xEF\xBB\xBF# x", line_start::OTHER},
+      {"; comment", line_start::OTHER},
+      {"source", line_start::OTHER},
+      {" Source", line_start::OTHER},
+      {"0G", line_start::OTHER},
   };
   for (const start_case& c : cases) EXPECT_EQ(classify_line(c.line), c.start) << c.line;
 }

@@ -95,9 +95,11 @@ start start_of(std::string_view t) {
   if (t[0] == ':') return t.size() > 1 && hex_value(t[1]) >= 0 ? start::IHEX : start::MARKED;
   if (t[0] == 'S') return t.size() > 1 && is_decimal(t[1]) ? start::SREC : start::MARKED;
   if (t[0] == 's') return t.size() > 1 && is_decimal(t[1]) ? start::NEAR : start::OTHER;
-  size_t i = 0;
+  // A byte-order mark inside the input (files joined) counts as blanks do.
+  const bool marked = t.starts_with("\xEF\xBB\xBF");
+  size_t i = marked ? 3 : 0;
   while (i < t.size() && is_blank(t[i])) ++i;
-  if (i == t.size()) return start::BLANK;
+  if (i == t.size()) return marked ? start::OTHER : start::BLANK;
   if (i == 0 || i + 1 >= t.size()) return start::OTHER;
   const char m = t[i], d = t[i + 1];
   return (m == ':' && hex_value(d) >= 0) || ((m == 'S' || m == 's') && is_decimal(d))
@@ -111,6 +113,8 @@ struct expected {
   Pairs pairs;
   size_t runs = 0;  // runs of data records as shaping joins them
 };
+
+const expected REFUSED = {.refused = true, .pairs = {}, .runs = 0};
 
 struct reader_state {
   uint32_t base = 0;
@@ -137,7 +141,7 @@ expected conversion(const std::vector<std::string_view>& lines, bool ihex) {
   reader_state st;
   for (std::string_view l : lines) {
     const reading r = read_record(l, ihex);
-    if (l.size() > LONGEST_LINE || !r.ok) return {true};
+    if (l.size() > LONGEST_LINE || !r.ok) return REFUSED;
     take(e, st, r, ihex);
   }
   return e;
@@ -151,25 +155,25 @@ expected shift_or_shape(const std::vector<std::string_view>& lines, bool shaping
   reader_state st;
   int form = 0;  // 1 Intel HEX, 2 S-record
   for (std::string_view l : lines) {
-    if (l.find('\0') != std::string_view::npos) return {true};
+    if (l.find('\0') != std::string_view::npos) return REFUSED;
     const start s = start_of(l);
     if (s == start::BLANK || s == start::OTHER || (shaping && s == start::MARKED && l[0] == 'S'))
       continue;
-    if (s != start::IHEX && s != start::SREC) return {true};
+    if (s != start::IHEX && s != start::SREC) return REFUSED;
     const int f = s == start::IHEX ? 1 : 2;
     if (form == 0) form = f;
-    if (f != form || l.size() > LONGEST_LINE) return {true};
+    if (f != form || l.size() > LONGEST_LINE) return REFUSED;
     const reading r = read_record(l, f == 1);
-    if (!r.ok) return {true};
+    if (!r.ok) return REFUSED;
     if (!shaping) {
       const bool end = f == 1 ? r.type == 1 : r.type == 9;
       const bool taken = f == 1 ? r.type == 0 || r.type == 2 || r.type == 4 : r.type <= 3;
       if (end) break;
-      if (!taken) return {true};
+      if (!taken) return REFUSED;
     }
     take(e, st, r, f == 1);
   }
-  if (form == 0 || (shaping && e.runs > 200)) return {true};
+  if (form == 0 || (shaping && e.runs > 200)) return REFUSED;
   return e;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "temp_dir.h"
@@ -73,6 +76,39 @@ TEST(in_file, TellGivesRawOffsetsToSeekBackTo) {
   EXPECT_EQ(in.read_line(99), "");
   ASSERT_TRUE(in.seek(at_two));
   EXPECT_EQ(in.read_line(99), "two\n");
+}
+
+// Positions are 64-bit: lines that begin past 4 GiB into a file give their
+// own offsets, and a seek back to one reads it again (format shaping finds
+// runs there and comes back to them; on Windows too, where a 32-bit
+// position would wrap). The file is sparse: a hole, then the lines.
+TEST(in_file, PositionsPastFourGiB) {
+  TempDir dir;
+  const int64_t start = int64_t{0x106000000};
+  const std::string path = dir.file("f");
+  dir.write("f", "");
+  std::error_code e;
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(start), e);
+  if (e) GTEST_SKIP() << "no room for a sparse 4 GiB file here";
+  {
+    std::ofstream tail(path, std::ios::binary | std::ios::app);
+    tail << "one\r\ntwo\r\n";
+    if (!tail.flush()) GTEST_SKIP() << "no room for a sparse 4 GiB file here";
+  }
+  platform::in_file in;
+  ASSERT_TRUE(in.open(path));
+  ASSERT_TRUE(in.seek(start));
+  EXPECT_EQ(in.tell(), start);
+  EXPECT_EQ(in.read_line(99), "one\n");
+  const int64_t at_two = in.tell();
+  EXPECT_EQ(at_two, start + 5);
+  EXPECT_EQ(in.read_line(99), "two\n");
+  EXPECT_EQ(in.read_line(99), "");
+  ASSERT_TRUE(in.seek(at_two));
+  EXPECT_EQ(in.read_line(99), "two\n");
+  ASSERT_TRUE(in.seek(start));
+  EXPECT_EQ(in.read_line(99), "one\n");
+  EXPECT_EQ(in.size(), start + 10);
 }
 
 TEST(in_file, FoldersDoNotOpenAndBinaryPassesBytes) {

@@ -99,6 +99,12 @@ std::vector<Row> rows() {
        "",
        {REFUSED, REFUSED, REFUSED},
        " :0201020043447B\n"},
+      {"a byte-order mark inside the file (two files joined, one saved by Notepad)",
+       true,
+       H1 + "\n\xEF\xBB\xBF" + H2 + "\n" + HEND + "\n",
+       "",
+       {REFUSED, REFUSED, REFUSED},
+       ""},
       {"a lower-case s",
        false,
        S1 + "\n" + lower(S2) + "\n" + SEND + "\n",
@@ -159,6 +165,12 @@ std::vector<Row> rows() {
        "",
        {REFUSED, REFUSED, REFUSED},
        "^@^@^@\n"},
+      {"NUL bytes before the first record, where a comment would be skipped",
+       true,
+       std::string(3, '\0') + "\n" + HEX_TEXT,
+       "",
+       {REFUSED, REFUSED, REFUSED},
+       "^@^@^@\n"},
       {"a UTF-16 file", true, utf16le(HEX_TEXT), "", {REFUSED, REFUSED, REFUSED}, ""},
       // The rest of the refusals: every field, cut short, digits against the count.
       {"no digit in the count of the first record",
@@ -179,6 +191,18 @@ std::vector<Row> rows() {
        "",
        {REFUSED, REFUSED, REFUSED},
        H1.substr(0, H1.size() - 2) + "zz\n"},
+      {"no digit in an S-record's count",
+       false,
+       S1 + "\nS10z0402CC2C\n",
+       "",
+       {REFUSED, REFUSED, REFUSED},
+       "S10z0402CC2C\n"},
+      {"no digit in an S-record's checksum",
+       false,
+       S1.substr(0, S1.size() - 2) + "g5\n",
+       "",
+       {REFUSED, REFUSED, REFUSED},
+       S1.substr(0, S1.size() - 2) + "g5\n"},
       {"no digit in an S-record's data",
        false,
        "S1050010zzzz\n",
@@ -198,6 +222,12 @@ std::vector<Row> rows() {
        {REFUSED, REFUSED, REFUSED},
        "S3040000100000\n"},
       {"cut before the type", true, H1 + "\n:0201\n", "", {REFUSED, REFUSED, REFUSED}, ":0201\n"},
+      {"a last line cut before the type, no line end",
+       true,
+       H1 + "\n:0201",
+       "",
+       {REFUSED, REFUSED, REFUSED},
+       ":0201"},
       {"a bare S9", false, S1 + "\nS9\n", "", {REFUSED, REFUSED, REFUSED}, "S9\n"},
       // The longest records, read whole; one character more is too long.
       {"255 bytes in one Intel HEX record",
@@ -337,7 +367,8 @@ TEST_F(StrictRecords, OffsetsAndFillCodes) {
     EXPECT_FALSE(dir.exists("out")) << offset;
   }
   EXPECT_EQ(run({"a.hex", "+008000000", "out"}).status, 0) << "leading zeros are not significant";
-  for (const char* out_arg : {"Smith, John.bin", "rom.bin,5Azz", "rom.bin,"}) {
+  for (const char* out_arg :
+       {"Smith, John/rom.bin", "Smith, John.bin", "rom.bin,5Azz", "rom.bin,"}) {
     const RunResult r = run({"a.hex", "-IB", out_arg});
     EXPECT_EQ(r.status, 1) << out_arg;
     EXPECT_EQ(r.out, console("出力ファイル名が間違っています\n")) << out_arg;
