@@ -66,6 +66,12 @@ bool input_image::load_text(messenger& m, bool lenient) {
     m.error(msg::CANNOT_READ, {spec_.name});
     return false;
   }
+  // A file cut at a line's end reads as well formed but short: only the end
+  // record tells that the image is whole.
+  if (!ended_ && !lenient) {
+    m.error(msg::NO_END_RECORD, {spec_.name, decimal(static_cast<uint64_t>(source_->line()))});
+    return false;
+  }
   return true;
 }
 
@@ -109,7 +115,7 @@ bool input_image::take_record(const record_line& r, bool lenient, messenger& m) 
       return true;
     }
     case line_type::END:
-      ended_ = true;
+      ended_ = facts_.has_end = true;
       if (!ihex) {  // S7, S8, S9: the start address, 0 meaning none given
         facts_.has_start = facts_.has_start || r.address != 0;
         if (r.address != 0) {

@@ -46,6 +46,8 @@ constexpr row ROWS[] = {
      "%s: %s 行目: %s のファイルに %s の行があります"},
     {msg::AFTER_END, "%s: line %s: a record after the end record",
      "%s: %s 行目: エンドレコードの後にレコードがあります"},
+    {msg::NO_END_RECORD, "%s: no end record after line %s; the file may be cut short",
+     "%s: %s 行目の後にエンドレコードがありません。ファイルが途中で切れている可能性があります"},
     {msg::BINARY_TOO_LARGE, "%s: loaded at %s, it runs past address 0xFFFFFFFF",
      "%s: %s にロードするとアドレス 0xFFFFFFFF を超えます"},
     {msg::INPUT_CHANGED, "%s: the file changed while it was read",
@@ -124,6 +126,8 @@ constexpr row ROWS[] = {
     {msg::INFO_CHECKSUMS_OK, "  checksums    all correct", "  チェックサム すべて正しい"},
     {msg::INFO_CHECKSUMS_BAD, "  checksums    %s wrong, first on line %s",
      "  チェックサム %s 個が誤り、最初は %s 行目"},
+    {msg::INFO_NO_END, "  end record   none (the file may be cut short)",
+     "  終端レコード なし (ファイルが途中で切れている可能性があります)"},
     {msg::INFO_NONE, "none", "なし"},
 };
 

@@ -35,6 +35,7 @@ enum class msg : uint16_t {
   BAD_CHECKSUM,
   MIXED_FORMS,
   AFTER_END,
+  NO_END_RECORD,
   BINARY_TOO_LARGE,
   INPUT_CHANGED,
   OVERLAP,
@@ -85,6 +86,7 @@ enum class msg : uint16_t {
   INFO_TWICE_DIFFER,
   INFO_CHECKSUMS_OK,
   INFO_CHECKSUMS_BAD,
+  INFO_NO_END,
   INFO_NONE,
   COUNT_  // the number of rows
 };

@@ -404,6 +404,11 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
        "line 2: an S-record line"},
       {"text.txt", "hello\n", "neither Intel HEX nor S-records"},
       {"empty.hex", "", "empty file"},
+      // Cut at a line's end: well formed line by line, but not whole.
+      {"short.hex", good.substr(0, good.rfind(":00000001FF")),
+       "short.hex: no end record after line 1"},
+      {"short.srec", srec_of(block(0, 4, 1)).substr(0, srec_of(block(0, 4, 1)).rfind("S7")),
+       "short.srec: no end record after line 1"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.name);
