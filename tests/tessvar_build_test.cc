@@ -379,6 +379,17 @@ TEST(TessvarBuild, IntelHexAddressingLineEndsHeaderAndStart) {
   r = run_tessvar(dir, {"build", "-o", "none.hex", "--no-start", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("none.hex").find(":04000005"), std::string::npos);
+  // The start address moves with the data: moved past the top, it is
+  // refused rather than left out, unless --no-start leaves it out.
+  r = run_tessvar(dir, {"build", "-o", "top.hex", "--offset", "0xFFFEDCBC", "in.hex"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("moves start address 0x00012345 (in.hex) outside"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(dir.exists("top.hex"));
+  r = run_tessvar(dir,
+                  {"build", "-o", "top.hex", "--offset", "0xFFFEDCBC", "--no-start", "in.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_back(dir.read("top.hex")), block(0xFFFFFFFC, 4, 0x77));
   r = run_tessvar(dir, {"build", "-o", "far.hex", "--ihex-address", "segment", "--offset",
                         "0xF0000", "in.hex"});
   EXPECT_EQ(r.status, 1);
