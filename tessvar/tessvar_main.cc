@@ -363,7 +363,13 @@ struct build_parse {
            return 0;
          }},
         {"--header", true,
-         [this](auto&, auto& v) {
+         [this](auto& o, auto& v) {
+           // What an S0 record holds beside its address (the writer would
+           // cut a longer text short).
+           constexpr size_t MOST = 252;
+           if (v.size() > MOST)
+             return bad_value(
+                 m, o, v, m.japanese() ? "252 バイトまでのテキスト" : "a text of up to 252 bytes");
            c.shape.has_header = true;
            c.shape.header = v;
            return 0;

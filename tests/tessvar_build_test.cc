@@ -376,6 +376,12 @@ TEST(TessvarBuild, IntelHexAddressingLineEndsHeaderAndStart) {
   EXPECT_EQ(s.substr(0, s.find('\n') + 1), "S00600004844521B\r\n");
   EXPECT_EQ(s.substr(s.rfind("S8")),
             "S804008000" + record_text::hex_pair((0xFF - (4 + 0x80)) & 0xFF) + "\r\n");
+  // The longest header an S0 record holds, whole.
+  r = run_tessvar(dir, {"build", "-o", "long.srec", "--header", std::string(252, 'h'), "in.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string long_s0 = dir.read("long.srec");
+  EXPECT_EQ(long_s0.substr(0, 8), "S0FF0000");
+  EXPECT_EQ(long_s0.find('\r'), 4 + 2 * 0xFFu);  // S0, the count, 255 bytes
   r = run_tessvar(dir, {"build", "-o", "none.hex", "--no-start", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("none.hex").find(":04000005"), std::string::npos);

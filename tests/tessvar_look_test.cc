@@ -228,6 +228,9 @@ TEST(TessvarCli, HelpVersionAndUsageErrors) {
        "tessvar: --crop: '0x20-0x10' is not a range START-END\n"},
       {{"build", "-o", "x.hex", "--fill"}, "tessvar: option --fill needs a value\n"},
       {{"build", "-o", "x.hex", "--no-start=1", "a.hex"}, "tessvar: unknown option '--no-start'\n"},
+      // An S0 record holds 252 bytes of text: a longer one is not cut short.
+      {{"build", "-o", "x.srec", "--header", std::string(253, 'h'), "a.hex"},
+       "tessvar: --header: '" + std::string(253, 'h') + "' is not a text of up to 252 bytes\n"},
   };
   for (const usage_case& c : cases) {
     r = run_tessvar(dir, c.args);
