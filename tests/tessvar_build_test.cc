@@ -482,10 +482,16 @@ TEST(TessvarBuild, ByteOrderMarkBlankLinesAndLowerCase) {
 namespace {
 
 // A signal while the output is being written leaves the old output and no
-// temporary file: 256 MiB of fill keep the run writing long enough.
+// temporary file: 256 MiB of fill keep the run writing long enough. Under
+// Wine, SIGINT reaches the program as the console's Ctrl-C, which ends it
+// with STATUS_CONTROL_C_EXIT (0xC000013A, its low byte the status); other
+// signals end Wine itself.
 TEST(TessvarBuild, ACaughtSignalRemovesTheTemporaryFile) {
-  SKIP_ON_FOREIGN_BUILD("POSIX signals reach the launcher, not the program it runs");
-  for (int sig : {SIGINT, SIGTERM}) {
+  SKIP_ON_WEB_BUILD("the page has no signals");
+  const bool windows = testing_support::windows_build();
+  const std::vector<int> signals =
+      windows ? std::vector<int>{SIGINT} : std::vector<int>{SIGINT, SIGTERM};
+  for (int sig : signals) {
     SCOPED_TRACE(sig);
     TempDir dir;
     dir.write("in.hex", ihex_of(block(0, 4, 1)));
@@ -503,7 +509,7 @@ TEST(TessvarBuild, ACaughtSignalRemovesTheTemporaryFile) {
       nanosleep(&t, nullptr);
     }
     kill(pid, sig);
-    EXPECT_EQ(testing_support::wait_tool(pid), 128 + sig);
+    EXPECT_EQ(testing_support::wait_tool(pid), windows ? 0x3A : 128 + sig);
     EXPECT_EQ(dir.read("out.bin"), "old");
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"in.hex", "out.bin"}));
   }
