@@ -133,8 +133,20 @@ bool input_image::take_record(const record_line& r, bool lenient, messenger& m) 
       facts_.has_header = true;
       facts_.header.assign(reinterpret_cast<const char*>(r.data), r.count);
       return true;
+    case line_type::COUNT: {
+      // S5 (16 bits) or S6 (24 bits): the data records before it, which a
+      // file that lost lines no longer has. Taken modulo its width, as
+      // writers that keep S5 for any count give it.
+      const uint64_t mask = r.type_code == 5 ? 0xFFFF : 0xFFFFFF;
+      const auto before = static_cast<uint64_t>(facts_.data_records);
+      if (r.address != (before & mask)) {
+        m.error(msg::COUNT_DIFFERS, {spec_.name, decimal(static_cast<uint64_t>(r.line)), code(),
+                                     decimal(r.address), decimal(before)});
+        return false;
+      }
+      return true;
+    }
     case line_type::BASE:
-    case line_type::COUNT:
       return true;
   }
   return true;

@@ -442,6 +442,42 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
   }
 }
 
+// S5 and S6 count the data records before them: a file that lost lines in
+// its middle says so there. Counted modulo the field's width.
+TEST(TessvarBuild, CountRecordsMatchTheDataRecords) {
+  struct count_case {
+    unsigned type;    // 5 or 6
+    uint32_t counts;  // what the record says
+    bool good;
+  };
+  // S5 and S6 lay out as S1 and S2 without data: the same digits after the type.
+  auto count_record = [](unsigned type, uint32_t n) {
+    std::string line = record_text::srec_record(type - 4, n, {});
+    line[1] = static_cast<char>('0' + type);
+    return line + "\r\n";
+  };
+  std::string data;
+  for (uint32_t i = 0; i < 3; ++i)
+    data += record_text::srec_record(1, 4 * i, {1, 2, 3, 4}) + "\r\n";
+  for (const count_case& c : std::vector<count_case>{
+           {5, 3, true}, {6, 3, true}, {5, 2, false}, {5, 4, false}, {6, 0x1000003, true}}) {
+    SCOPED_TRACE(testing::Message() << "S" << c.type << " " << c.counts);
+    TempDir dir;
+    dir.write("in.srec", data + count_record(c.type, c.counts) + "S9030000FC\r\n");
+    RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "in.srec"});
+    if (c.good) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(read_back(dir.read("out.hex")),
+                pattern(0, 12, [](uint32_t a) { return a % 4 + 1; }));
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "tessvar: in.srec: line 4: the S5 record counts " +
+                           std::to_string(c.counts) + " data records, the file has 3 before it\n");
+      EXPECT_FALSE(dir.exists("out.hex"));
+    }
+  }
+}
+
 TEST(TessvarBuild, StandardInput) {
   SKIP_ON_WEB_BUILD("the page gives a run no standard input");
   TempDir dir;
