@@ -1,10 +1,27 @@
 #include "input_image.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "numbers.h"
 
 namespace tessvar {
+namespace {
+
+// A name that says Intel HEX or S-records.
+bool named_as_text(std::string_view path) {
+  for (std::string_view ext : {".hex", ".ihex", ".mot", ".srec", ".s19", ".s28", ".s37"}) {
+    if (path.size() < ext.size()) continue;
+    std::string_view tail = path.substr(path.size() - ext.size());
+    if (std::equal(tail.begin(), tail.end(), ext.begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool input_image::load(messenger& m, bool lenient) {
   const bool from_stdin = spec_.path == "-";
@@ -22,6 +39,18 @@ bool input_image::load(messenger& m, bool lenient) {
   if (uint64_t{spec_.load} + static_cast<uint64_t>(size) > 0x100000000u) {
     m.error(msg::BINARY_TOO_LARGE, {spec_.name, hex32(spec_.load)});
     return false;
+  }
+  // app.hex@0x08000000 would load the text's characters as bytes: a user
+  // who meant to move the image gets a wrong one, so name and content that
+  // both say text are refused.
+  if (named_as_text(spec_.path)) {
+    const convert::format_kind form = record_source::detect(in_);
+    if (form != convert::FMT_NONE) {
+      m.error(
+          msg::TEXT_AT_ADDRESS,
+          {spec_.name, form == convert::FMT_IHEX ? "Intel HEX records" : "S-records", spec_.path});
+      return false;
+    }
   }
   facts_.data_bytes = static_cast<uint64_t>(size);
   if (size > 0) runs_.push_back({spec_.load, static_cast<uint64_t>(size), 0, 0, 0});

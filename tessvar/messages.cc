@@ -53,6 +53,11 @@ constexpr row ROWS[] = {
      "%s: %s 行目の後にエンドレコードがありません。ファイルが途中で切れている可能性があります"},
     {msg::BINARY_TOO_LARGE, "%s: loaded at %s, it runs past address 0xFFFFFFFF",
      "%s: %s にロードするとアドレス 0xFFFFFFFF を超えます"},
+    {msg::TEXT_AT_ADDRESS,
+     "%s: the file holds %s, which carry their own addresses; name it without @ADDRESS (%s), "
+     "and move the result with --offset if need be",
+     "%s: このファイルは %s で、レコードがアドレスを持っています。@アドレスを付けずに指定し (%s)、"
+     "移すときは --offset を使ってください"},
     {msg::INPUT_CHANGED, "%s: the file changed while it was read",
      "%s: 読み込み中にファイルが変更されました"},
     {msg::OVERLAP, "%s and %s overlap at %s; choose a rule with --overlap first, last or same",

@@ -97,6 +97,21 @@ TEST(TessvarBuild, BinaryInputsAtTheirLoadAddresses) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_back(dir.read("out.hex")),
             (image{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0x08000000, 5}, {0x08000001, 6}}));
+  // A HEX file given a load address would load its characters as bytes:
+  // refused when its name and its content both say so.
+  dir.write("app.hex", ihex_of(block(0x10, 4, 7)));
+  dir.write("app.srec", srec_of(block(0x10, 4, 7)));
+  dir.write("raw.hex", bytes_of({0, 1, 2}));
+  for (const std::string text : {"app.hex", "app.srec"}) {
+    r = run_tessvar(dir, {"build", "-o", "moved.hex", text + "@0x08000000"});
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_NE(r.err.find(text + "@0x08000000: the file holds"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("name it without @ADDRESS (" + text + ")"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("moved.hex"));
+  }
+  r = run_tessvar(dir, {"build", "-o", "raw.srec", "raw.hex@0x20"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_back(dir.read("raw.srec")), (image{{0x20, 0}, {0x21, 1}, {0x22, 2}}));
 }
 
 // --- crop, exclude, offset, fill, range --------------------------------------
