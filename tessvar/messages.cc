@@ -25,6 +25,8 @@ constexpr row ROWS[] = {
     {msg::TWO_INPUTS, "diff compares exactly two images", "diff は 2 つのイメージを比較します"},
     {msg::FORM_UNKNOWN, "cannot tell the output form from '%s': give --format ihex, srec or bin",
      "'%s' から出力形式が分かりません: --format ihex, srec, bin のいずれかを指定してください"},
+    {msg::HEADER_NOT_SREC, "--header: %s output has no header record (only S-records: S0)",
+     "--header: %sの出力にはヘッダレコードがありません (S レコードの S0 だけです)"},
     {msg::RECORD_BYTES_RANGE, "--record-bytes %s: %s records hold 1 to %s data bytes",
      "--record-bytes %s: %s のレコードのデータは 1 から %s バイトです"},
     {msg::CANNOT_OPEN, "%s: cannot open", "%s: 開けません"},

@@ -443,6 +443,12 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
     if (p.srec_type_given) c.shape.srec_type = srec_type;
   }
   if (c.form == convert::FMT_NONE) return usage_error(m, msg::FORM_UNKNOWN, {c.output});
+  // A header asked for and not written would be lost unseen.
+  if (c.shape.has_header && c.form != convert::FMT_SREC)
+    return usage_error(m, msg::HEADER_NOT_SREC,
+                       {c.form == convert::FMT_IHEX ? (m.japanese() ? "Intel HEX " : "Intel HEX")
+                        : m.japanese()              ? "バイナリ"
+                                                    : "binary"});
   const size_t most = c.form == convert::FMT_SREC ? 250 : 255;
   if (c.shape.record_bytes > most)
     return usage_error(m, msg::RECORD_BYTES_RANGE,

@@ -228,6 +228,11 @@ TEST(TessvarCli, HelpVersionAndUsageErrors) {
        "tessvar: --crop: '0x20-0x10' is not a range START-END\n"},
       {{"build", "-o", "x.hex", "--fill"}, "tessvar: option --fill needs a value\n"},
       {{"build", "-o", "x.hex", "--no-start=1", "a.hex"}, "tessvar: unknown option '--no-start'\n"},
+      // A header that the output form cannot hold is not left out unseen.
+      {{"build", "-o", "x.hex", "--header", "v1", "a.hex"},
+       "tessvar: --header: Intel HEX output has no header record (only S-records: S0)\n"},
+      {{"build", "-o", "x.bin", "--header", "v1", "a.hex"},
+       "tessvar: --header: binary output has no header record (only S-records: S0)\n"},
       // An S0 record holds 252 bytes of text: a longer one is not cut short.
       {{"build", "-o", "x.srec", "--header", std::string(253, 'h'), "a.hex"},
        "tessvar: --header: '" + std::string(253, 'h') + "' is not a text of up to 252 bytes\n"},
