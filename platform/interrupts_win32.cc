@@ -23,17 +23,32 @@ pending_removal& pending() {
   return p;
 }
 
-BOOL WINAPI on_console_event(DWORD) {
-  pending_removal& p = pending();
-  std::lock_guard<std::mutex> hold(p.lock);
-  if (!p.path.empty()) DeleteFileW(p.path.c_str());
-  p.path.clear();
+BOOL WINAPI on_console_event(DWORD event) {
+  {
+    pending_removal& p = pending();
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (!p.path.empty()) DeleteFileW(p.path.c_str());
+    p.path.clear();
+  }
+  // Windows' own handler ends a process on Ctrl-C with STATUS_CONTROL_C_EXIT;
+  // Wine's ends it with status 0, which a script would take for success.
+  // Ended here, the status is the same on both.
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
   return FALSE;  // the default handler ends the process
 }
 
 }  // namespace
 
-void prepare_signals() {}  // no file size signal here
+// No file size signal here; the console's handler from the start, so that an
+// interrupt before any file is replaced ends the run as one during it does.
+void prepare_signals() {
+  pending_removal& p = pending();
+  std::lock_guard<std::mutex> hold(p.lock);
+  if (!p.handler_installed) {
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    p.handler_installed = true;
+  }
+}
 
 // The mutex below makes noting and removing one step; nothing to hold back.
 interrupts_held::interrupts_held() { pending().lock.lock(); }

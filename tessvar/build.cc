@@ -41,6 +41,12 @@ class build_job {
   bool fit_records();
   bool compute_checksum();
   bool write_output();
+  // --offset's value as a message gives it: "-0x00001000" moves down.
+  std::string offset_text() const {
+    std::string by = hex32(static_cast<uint64_t>(std::abs(config_.offset)));
+    if (config_.offset < 0) by.insert(by.begin(), '-');
+    return by;
+  }
   std::string name_of(const piece& p) const {
     return p.input == HELD ? std::string("--checksum")
                            : inputs_[static_cast<size_t>(p.input)]->name();
@@ -116,10 +122,8 @@ bool build_job::shape_pieces() {
     for (piece& p : pieces_) {
       const int64_t start = static_cast<int64_t>(p.start) + config_.offset;
       if (start < 0 || static_cast<uint64_t>(start) + p.length > SPACE_END) {
-        std::string by = hex32(static_cast<uint64_t>(std::abs(config_.offset)));
-        if (config_.offset < 0) by.insert(by.begin(), '-');
         m_.error(msg::OFFSET_OUTSIDE,
-                 {by, range_text(p.start, p.end() - 1) + " (" + name_of(p) + ")"});
+                 {offset_text(), range_text(p.start, p.end() - 1) + " (" + name_of(p) + ")"});
         return false;
       }
       p.start = static_cast<uint64_t>(start);
@@ -202,9 +206,15 @@ bool build_job::fit_records() {
     for (const auto& in : inputs_)
       if (in->facts().has_start) {
         const int64_t moved = static_cast<int64_t>(in->facts().start) + config_.offset;
+        // Dropping the record would lose it unseen: refused, as data is.
+        if (moved < 0 || moved >= static_cast<int64_t>(SPACE_END)) {
+          m_.error(msg::OFFSET_OUTSIDE,
+                   {offset_text(), (m_.japanese() ? "開始アドレス " : "start address ") +
+                                       hex32(in->facts().start) + " (" + in->name() + ")"});
+          return false;
+        }
         shape_.has_start = true;
         shape_.start = static_cast<uint32_t>(moved);
-        if (moved < 0 || moved >= static_cast<int64_t>(SPACE_END)) shape_.has_start = false;
         break;
       }
   }

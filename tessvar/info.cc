@@ -163,6 +163,7 @@ void say_text(const input_image& in, const findings& f, messenger& m) {
   else
     m.say(msg::INFO_CHECKSUMS_BAD, {decimal(static_cast<uint64_t>(facts.bad_checksums)),
                                     decimal(static_cast<uint64_t>(facts.first_bad_line))});
+  if (!facts.has_end) m.say(msg::INFO_NO_END);
 }
 
 std::string json_of(const input_image& in, const findings& f) {
@@ -198,8 +199,11 @@ std::string json_of(const input_image& in, const findings& f) {
        ",\"first_line\":" +
        (facts.bad_checksums > 0 ? number(static_cast<uint64_t>(facts.first_bad_line))
                                 : std::string("null")) +
-       "}}";
-  return j;
+       "}";
+  j += std::string(",\"end_record\":") + (facts.form == convert::FMT_BINARY ? "null"
+                                          : facts.has_end                   ? "true"
+                                                                            : "false");
+  return j + "}";
 }
 
 }  // namespace

@@ -1,10 +1,27 @@
 #include "input_image.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "numbers.h"
 
 namespace tessvar {
+namespace {
+
+// A name that says Intel HEX or S-records.
+bool named_as_text(std::string_view path) {
+  for (std::string_view ext : {".hex", ".ihex", ".mot", ".srec", ".s19", ".s28", ".s37"}) {
+    if (path.size() < ext.size()) continue;
+    std::string_view tail = path.substr(path.size() - ext.size());
+    if (std::equal(tail.begin(), tail.end(), ext.begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool input_image::load(messenger& m, bool lenient) {
   const bool from_stdin = spec_.path == "-";
@@ -22,6 +39,18 @@ bool input_image::load(messenger& m, bool lenient) {
   if (uint64_t{spec_.load} + static_cast<uint64_t>(size) > 0x100000000u) {
     m.error(msg::BINARY_TOO_LARGE, {spec_.name, hex32(spec_.load)});
     return false;
+  }
+  // app.hex@0x08000000 would load the text's characters as bytes: a user
+  // who meant to move the image gets a wrong one, so name and content that
+  // both say text are refused.
+  if (named_as_text(spec_.path)) {
+    const convert::format_kind form = record_source::detect(in_);
+    if (form != convert::FMT_NONE) {
+      m.error(
+          msg::TEXT_AT_ADDRESS,
+          {spec_.name, form == convert::FMT_IHEX ? "Intel HEX records" : "S-records", spec_.path});
+      return false;
+    }
   }
   facts_.data_bytes = static_cast<uint64_t>(size);
   if (size > 0) runs_.push_back({spec_.load, static_cast<uint64_t>(size), 0, 0, 0});
@@ -64,6 +93,12 @@ bool input_image::load_text(messenger& m, bool lenient) {
   }
   if (in_.failed()) {
     m.error(msg::CANNOT_READ, {spec_.name});
+    return false;
+  }
+  // A file cut at a line's end reads as well formed but short: only the end
+  // record tells that the image is whole.
+  if (!ended_ && !lenient) {
+    m.error(msg::NO_END_RECORD, {spec_.name, decimal(static_cast<uint64_t>(source_->line()))});
     return false;
   }
   return true;
@@ -109,7 +144,7 @@ bool input_image::take_record(const record_line& r, bool lenient, messenger& m) 
       return true;
     }
     case line_type::END:
-      ended_ = true;
+      ended_ = facts_.has_end = true;
       if (!ihex) {  // S7, S8, S9: the start address, 0 meaning none given
         facts_.has_start = facts_.has_start || r.address != 0;
         if (r.address != 0) {
@@ -127,8 +162,20 @@ bool input_image::take_record(const record_line& r, bool lenient, messenger& m) 
       facts_.has_header = true;
       facts_.header.assign(reinterpret_cast<const char*>(r.data), r.count);
       return true;
+    case line_type::COUNT: {
+      // S5 (16 bits) or S6 (24 bits): the data records before it, which a
+      // file that lost lines no longer has. Taken modulo its width, as
+      // writers that keep S5 for any count give it.
+      const uint64_t mask = r.type_code == 5 ? 0xFFFF : 0xFFFFFF;
+      const auto before = static_cast<uint64_t>(facts_.data_records);
+      if (r.address != (before & mask)) {
+        m.error(msg::COUNT_DIFFERS, {spec_.name, decimal(static_cast<uint64_t>(r.line)), code(),
+                                     decimal(r.address), decimal(before)});
+        return false;
+      }
+      return true;
+    }
     case line_type::BASE:
-    case line_type::COUNT:
       return true;
   }
   return true;

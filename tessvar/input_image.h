@@ -47,6 +47,7 @@ struct image_facts {
   std::string header;  // the S0 record's data bytes
   int64_t bad_checksums = 0;
   int64_t first_bad_line = 0;
+  bool has_end = false;  // an end record (01; S7, S8, S9) closes the file
 };
 
 // What the command line names: a path (or "-"), and for binary input the
@@ -66,7 +67,8 @@ class input_image {
   explicit input_image(input_spec spec) : spec_(std::move(spec)) {}
 
   // Opens and reads the input once. lenient: records with a wrong checksum
-  // are counted (info); otherwise the first one is refused. False, with the
+  // are counted and a missing end record noted (info); otherwise the first
+  // such record, or the missing end, is refused. False, with the
   // message said, when the input is refused.
   bool load(messenger& m, bool lenient);
   // Hands the n bytes of run i from offset on to take, in address order.

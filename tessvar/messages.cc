@@ -25,6 +25,8 @@ constexpr row ROWS[] = {
     {msg::TWO_INPUTS, "diff compares exactly two images", "diff は 2 つのイメージを比較します"},
     {msg::FORM_UNKNOWN, "cannot tell the output form from '%s': give --format ihex, srec or bin",
      "'%s' から出力形式が分かりません: --format ihex, srec, bin のいずれかを指定してください"},
+    {msg::HEADER_NOT_SREC, "--header: %s output has no header record (only S-records: S0)",
+     "--header: %sの出力にはヘッダレコードがありません (S レコードの S0 だけです)"},
     {msg::RECORD_BYTES_RANGE, "--record-bytes %s: %s records hold 1 to %s data bytes",
      "--record-bytes %s: %s のレコードのデータは 1 から %s バイトです"},
     {msg::CANNOT_OPEN, "%s: cannot open", "%s: 開けません"},
@@ -46,8 +48,18 @@ constexpr row ROWS[] = {
      "%s: %s 行目: %s のファイルに %s の行があります"},
     {msg::AFTER_END, "%s: line %s: a record after the end record",
      "%s: %s 行目: エンドレコードの後にレコードがあります"},
+    {msg::COUNT_DIFFERS,
+     "%s: line %s: the %s record counts %s data records, the file has %s before it",
+     "%s: %s 行目: %s レコードのデータレコード数は %s ですが、その前には %s 個あります"},
+    {msg::NO_END_RECORD, "%s: no end record after line %s; the file may be cut short",
+     "%s: %s 行目の後にエンドレコードがありません。ファイルが途中で切れている可能性があります"},
     {msg::BINARY_TOO_LARGE, "%s: loaded at %s, it runs past address 0xFFFFFFFF",
      "%s: %s にロードするとアドレス 0xFFFFFFFF を超えます"},
+    {msg::TEXT_AT_ADDRESS,
+     "%s: the file holds %s, which carry their own addresses; name it without @ADDRESS (%s), "
+     "and move the result with --offset if need be",
+     "%s: このファイルは %s で、レコードがアドレスを持っています。@アドレスを付けずに指定し (%s)、"
+     "移すときは --offset を使ってください"},
     {msg::INPUT_CHANGED, "%s: the file changed while it was read",
      "%s: 読み込み中にファイルが変更されました"},
     {msg::OVERLAP, "%s and %s overlap at %s; choose a rule with --overlap first, last or same",
@@ -124,6 +136,8 @@ constexpr row ROWS[] = {
     {msg::INFO_CHECKSUMS_OK, "  checksums    all correct", "  チェックサム すべて正しい"},
     {msg::INFO_CHECKSUMS_BAD, "  checksums    %s wrong, first on line %s",
      "  チェックサム %s 個が誤り、最初は %s 行目"},
+    {msg::INFO_NO_END, "  end record   none (the file may be cut short)",
+     "  終端レコード なし (ファイルが途中で切れている可能性があります)"},
     {msg::INFO_NONE, "none", "なし"},
 };
 

@@ -23,6 +23,7 @@ enum class msg : uint16_t {
   NO_OUTPUT,
   TWO_INPUTS,
   FORM_UNKNOWN,
+  HEADER_NOT_SREC,
   RECORD_BYTES_RANGE,
   // errors of a job (exit status 1)
   CANNOT_OPEN,
@@ -35,7 +36,10 @@ enum class msg : uint16_t {
   BAD_CHECKSUM,
   MIXED_FORMS,
   AFTER_END,
+  COUNT_DIFFERS,
+  NO_END_RECORD,
   BINARY_TOO_LARGE,
+  TEXT_AT_ADDRESS,
   INPUT_CHANGED,
   OVERLAP,
   OVERLAP_DIFFERS,
@@ -85,6 +89,7 @@ enum class msg : uint16_t {
   INFO_TWICE_DIFFER,
   INFO_CHECKSUMS_OK,
   INFO_CHECKSUMS_BAD,
+  INFO_NO_END,
   INFO_NONE,
   COUNT_  // the number of rows
 };

@@ -363,7 +363,13 @@ struct build_parse {
            return 0;
          }},
         {"--header", true,
-         [this](auto&, auto& v) {
+         [this](auto& o, auto& v) {
+           // What an S0 record holds beside its address (the writer would
+           // cut a longer text short).
+           constexpr size_t MOST = 252;
+           if (v.size() > MOST)
+             return bad_value(
+                 m, o, v, m.japanese() ? "252 バイトまでのテキスト" : "a text of up to 252 bytes");
            c.shape.has_header = true;
            c.shape.header = v;
            return 0;
@@ -437,6 +443,12 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
     if (p.srec_type_given) c.shape.srec_type = srec_type;
   }
   if (c.form == convert::FMT_NONE) return usage_error(m, msg::FORM_UNKNOWN, {c.output});
+  // A header asked for and not written would be lost unseen.
+  if (c.shape.has_header && c.form != convert::FMT_SREC)
+    return usage_error(m, msg::HEADER_NOT_SREC,
+                       {c.form == convert::FMT_IHEX ? (m.japanese() ? "Intel HEX " : "Intel HEX")
+                        : m.japanese()              ? "バイナリ"
+                                                    : "binary"});
   const size_t most = c.form == convert::FMT_SREC ? 250 : 255;
   if (c.shape.record_bytes > most)
     return usage_error(m, msg::RECORD_BYTES_RANGE,

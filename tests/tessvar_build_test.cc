@@ -97,6 +97,21 @@ TEST(TessvarBuild, BinaryInputsAtTheirLoadAddresses) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_back(dir.read("out.hex")),
             (image{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0x08000000, 5}, {0x08000001, 6}}));
+  // A HEX file given a load address would load its characters as bytes:
+  // refused when its name and its content both say so.
+  dir.write("app.hex", ihex_of(block(0x10, 4, 7)));
+  dir.write("app.srec", srec_of(block(0x10, 4, 7)));
+  dir.write("raw.hex", bytes_of({0, 1, 2}));
+  for (const std::string text : {"app.hex", "app.srec"}) {
+    r = run_tessvar(dir, {"build", "-o", "moved.hex", text + "@0x08000000"});
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_NE(r.err.find(text + "@0x08000000: the file holds"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("name it without @ADDRESS (" + text + ")"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("moved.hex"));
+  }
+  r = run_tessvar(dir, {"build", "-o", "raw.srec", "raw.hex@0x20"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_back(dir.read("raw.srec")), (image{{0x20, 0}, {0x21, 1}, {0x22, 2}}));
 }
 
 // --- crop, exclude, offset, fill, range --------------------------------------
@@ -376,9 +391,26 @@ TEST(TessvarBuild, IntelHexAddressingLineEndsHeaderAndStart) {
   EXPECT_EQ(s.substr(0, s.find('\n') + 1), "S00600004844521B\r\n");
   EXPECT_EQ(s.substr(s.rfind("S8")),
             "S804008000" + record_text::hex_pair((0xFF - (4 + 0x80)) & 0xFF) + "\r\n");
+  // The longest header an S0 record holds, whole.
+  r = run_tessvar(dir, {"build", "-o", "long.srec", "--header", std::string(252, 'h'), "in.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string long_s0 = dir.read("long.srec");
+  EXPECT_EQ(long_s0.substr(0, 8), "S0FF0000");
+  EXPECT_EQ(long_s0.find('\r'), 4 + 2 * 0xFFu);  // S0, the count, 255 bytes
   r = run_tessvar(dir, {"build", "-o", "none.hex", "--no-start", "in.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("none.hex").find(":04000005"), std::string::npos);
+  // The start address moves with the data: moved past the top, it is
+  // refused rather than left out, unless --no-start leaves it out.
+  r = run_tessvar(dir, {"build", "-o", "top.hex", "--offset", "0xFFFEDCBC", "in.hex"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("moves start address 0x00012345 (in.hex) outside"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(dir.exists("top.hex"));
+  r = run_tessvar(dir,
+                  {"build", "-o", "top.hex", "--offset", "0xFFFEDCBC", "--no-start", "in.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_back(dir.read("top.hex")), block(0xFFFFFFFC, 4, 0x77));
   r = run_tessvar(dir, {"build", "-o", "far.hex", "--ihex-address", "segment", "--offset",
                         "0xF0000", "in.hex"});
   EXPECT_EQ(r.status, 1);
@@ -404,6 +436,11 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
        "line 2: an S-record line"},
       {"text.txt", "hello\n", "neither Intel HEX nor S-records"},
       {"empty.hex", "", "empty file"},
+      // Cut at a line's end: well formed line by line, but not whole.
+      {"short.hex", good.substr(0, good.rfind(":00000001FF")),
+       "short.hex: no end record after line 1"},
+      {"short.srec", srec_of(block(0, 4, 1)).substr(0, srec_of(block(0, 4, 1)).rfind("S7")),
+       "short.srec: no end record after line 1"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,6 +454,42 @@ TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
     std::vector<std::string> names = {c.name, "out.hex"};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(dir.list(), names);
+  }
+}
+
+// S5 and S6 count the data records before them: a file that lost lines in
+// its middle says so there. Counted modulo the field's width.
+TEST(TessvarBuild, CountRecordsMatchTheDataRecords) {
+  struct count_case {
+    unsigned type;    // 5 or 6
+    uint32_t counts;  // what the record says
+    bool good;
+  };
+  // S5 and S6 lay out as S1 and S2 without data: the same digits after the type.
+  auto count_record = [](unsigned type, uint32_t n) {
+    std::string line = record_text::srec_record(type - 4, n, {});
+    line[1] = static_cast<char>('0' + type);
+    return line + "\r\n";
+  };
+  std::string data;
+  for (uint32_t i = 0; i < 3; ++i)
+    data += record_text::srec_record(1, 4 * i, {1, 2, 3, 4}) + "\r\n";
+  for (const count_case& c : std::vector<count_case>{
+           {5, 3, true}, {6, 3, true}, {5, 2, false}, {5, 4, false}, {6, 0x1000003, true}}) {
+    SCOPED_TRACE(testing::Message() << "S" << c.type << " " << c.counts);
+    TempDir dir;
+    dir.write("in.srec", data + count_record(c.type, c.counts) + "S9030000FC\r\n");
+    RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "in.srec"});
+    if (c.good) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(read_back(dir.read("out.hex")),
+                pattern(0, 12, [](uint32_t a) { return a % 4 + 1; }));
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "tessvar: in.srec: line 4: the S5 record counts " +
+                           std::to_string(c.counts) + " data records, the file has 3 before it\n");
+      EXPECT_FALSE(dir.exists("out.hex"));
+    }
   }
 }
 
@@ -460,10 +533,16 @@ TEST(TessvarBuild, ByteOrderMarkBlankLinesAndLowerCase) {
 namespace {
 
 // A signal while the output is being written leaves the old output and no
-// temporary file: 256 MiB of fill keep the run writing long enough.
+// temporary file: 256 MiB of fill keep the run writing long enough. Under
+// Wine, SIGINT reaches the program as the console's Ctrl-C, which ends it
+// with STATUS_CONTROL_C_EXIT (0xC000013A, its low byte the status); other
+// signals end Wine itself.
 TEST(TessvarBuild, ACaughtSignalRemovesTheTemporaryFile) {
-  SKIP_ON_FOREIGN_BUILD("POSIX signals reach the launcher, not the program it runs");
-  for (int sig : {SIGINT, SIGTERM}) {
+  SKIP_ON_WEB_BUILD("the page has no signals");
+  const bool windows = testing_support::windows_build();
+  const std::vector<int> signals =
+      windows ? std::vector<int>{SIGINT} : std::vector<int>{SIGINT, SIGTERM};
+  for (int sig : signals) {
     SCOPED_TRACE(sig);
     TempDir dir;
     dir.write("in.hex", ihex_of(block(0, 4, 1)));
@@ -481,7 +560,7 @@ TEST(TessvarBuild, ACaughtSignalRemovesTheTemporaryFile) {
       nanosleep(&t, nullptr);
     }
     kill(pid, sig);
-    EXPECT_EQ(testing_support::wait_tool(pid), 128 + sig);
+    EXPECT_EQ(testing_support::wait_tool(pid), windows ? 0x3A : 128 + sig);
     EXPECT_EQ(dir.read("out.bin"), "old");
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"in.hex", "out.bin"}));
   }

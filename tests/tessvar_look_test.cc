@@ -27,20 +27,29 @@ TEST(TessvarInfo, TextShowsWhatTheImageHolds) {
   dir.write("app.hex", sample_hex());
   RunResult r = run_tessvar(dir, {"info", "app.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "app.hex: Intel HEX\n"
-            "  records      6 (3 data)\n"
-            "  record sizes 8, 4, 2\n"
-            "  line ends    LF\n"
-            "  data bytes   14\n"
-            "  range        0x08000000-0x08000007  8 bytes\n"
-            "  gap          0x08000008-0x080000FF  248 bytes\n"
-            "  range        0x08000100-0x08000103  4 bytes\n"
-            "  lowest       0x08000000\n"
-            "  highest      0x08000103\n"
-            "  start        0x08000189 (05)\n"
-            "  given twice  2 bytes, values agree\n"
-            "  checksums    all correct\n");
+  const std::string shown =
+      "app.hex: Intel HEX\n"
+      "  records      6 (3 data)\n"
+      "  record sizes 8, 4, 2\n"
+      "  line ends    LF\n"
+      "  data bytes   14\n"
+      "  range        0x08000000-0x08000007  8 bytes\n"
+      "  gap          0x08000008-0x080000FF  248 bytes\n"
+      "  range        0x08000100-0x08000103  4 bytes\n"
+      "  lowest       0x08000000\n"
+      "  highest      0x08000103\n"
+      "  start        0x08000189 (05)\n"
+      "  given twice  2 bytes, values agree\n"
+      "  checksums    all correct\n";
+  EXPECT_EQ(r.out, shown);
+  // Cut short after a whole line: shown, with the end record missed.
+  std::string cut = sample_hex();
+  dir.write("app.hex", cut.substr(0, cut.rfind(":00000001FF")));
+  r = run_tessvar(dir, {"info", "app.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string cut_shown = shown;
+  cut_shown.replace(cut_shown.find("6 (3 data)"), 10, "5 (3 data)");
+  EXPECT_EQ(r.out, cut_shown + "  end record   none (the file may be cut short)\n");
 }
 
 TEST(TessvarInfo, JsonForScripts) {
@@ -63,19 +72,19 @@ TEST(TessvarInfo, JsonForScripts) {
             "\"lowest\":134217728,\"highest\":134217987,"
             "\"start_address\":{\"address\":134218121,\"record\":\"05\"},\"header\":null,"
             "\"given_twice\":{\"bytes\":2,\"agree\":true,\"first_difference\":null},"
-            "\"bad_checksums\":{\"count\":0,\"first_line\":null}},\n"
+            "\"bad_checksums\":{\"count\":0,\"first_line\":null},\"end_record\":true},\n"
             "{\"file\":\"boot.bin@0x100\",\"form\":\"binary\",\"records\":0,\"data_records\":0,"
             "\"record_sizes\":[],\"line_ends\":\"none\",\"data_bytes\":4,"
             "\"ranges\":[{\"start\":256,\"end\":259,\"bytes\":4}],\"gaps\":[],"
             "\"lowest\":256,\"highest\":259,\"start_address\":null,\"header\":null,"
             "\"given_twice\":{\"bytes\":0,\"agree\":true,\"first_difference\":null},"
-            "\"bad_checksums\":{\"count\":0,\"first_line\":null}},\n"
+            "\"bad_checksums\":{\"count\":0,\"first_line\":null},\"end_record\":null},\n"
             "{\"file\":\"bad.srec\",\"form\":\"srec\",\"records\":4,\"data_records\":2,"
             "\"record_sizes\":[2,1],\"line_ends\":\"crlf\",\"data_bytes\":3,"
             "\"ranges\":[{\"start\":16,\"end\":17,\"bytes\":2}],\"gaps\":[],"
             "\"lowest\":16,\"highest\":17,\"start_address\":null,\"header\":\"HDR\","
             "\"given_twice\":{\"bytes\":1,\"agree\":false,\"first_difference\":17},"
-            "\"bad_checksums\":{\"count\":1,\"first_line\":1}}\n"
+            "\"bad_checksums\":{\"count\":1,\"first_line\":1},\"end_record\":true}\n"
             "]}\n");
 }
 
@@ -219,6 +228,14 @@ TEST(TessvarCli, HelpVersionAndUsageErrors) {
        "tessvar: --crop: '0x20-0x10' is not a range START-END\n"},
       {{"build", "-o", "x.hex", "--fill"}, "tessvar: option --fill needs a value\n"},
       {{"build", "-o", "x.hex", "--no-start=1", "a.hex"}, "tessvar: unknown option '--no-start'\n"},
+      // A header that the output form cannot hold is not left out unseen.
+      {{"build", "-o", "x.hex", "--header", "v1", "a.hex"},
+       "tessvar: --header: Intel HEX output has no header record (only S-records: S0)\n"},
+      {{"build", "-o", "x.bin", "--header", "v1", "a.hex"},
+       "tessvar: --header: binary output has no header record (only S-records: S0)\n"},
+      // An S0 record holds 252 bytes of text: a longer one is not cut short.
+      {{"build", "-o", "x.srec", "--header", std::string(253, 'h'), "a.hex"},
+       "tessvar: --header: '" + std::string(253, 'h') + "' is not a text of up to 252 bytes\n"},
   };
   for (const usage_case& c : cases) {
     r = run_tessvar(dir, c.args);

@@ -1,6 +1,6 @@
 // tessvar build against SRecord's srec_cat, a peer that does the same jobs
-// with its filters: on random images, merging, cropping, filling and a
-// CRC-32 give the same bytes. Skipped, with a message, when srec_cat is not
+// with its filters: on random images, merging, cropping, excluding, filling,
+// a CRC-32 and a sum give the same bytes. Skipped, with a message, when srec_cat is not
 // installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -86,6 +86,46 @@ TEST(TessvarAgainstSrecCat, MergeCropFillCrc32GiveTheSameBytes) {
                    "-crc32-l-e",  hex(crc_at), "-offset", "-" + hex(first), "-o",
                    "theirs.bin",  "-binary"},
         dir.path());
+    ASSERT_EQ(theirs.status, 0) << theirs.err;
+    expect_same_bytes(dir.read("ours.bin"), dir.read("theirs.bin"));
+    // A hole cut out of the window and a 16-bit sum of the bytes, big
+    // endian: srec_cat's negative checksum summing bytes (width 1).
+    const uint32_t hole = first + rng() % 0x2000;
+    const uint32_t hole_end = hole + rng() % 0x400;
+    ours = run_tessvar(
+        dir, {"build", "-o", "ours.bin", "--crop", hex(first) + "-" + hex(last), "--exclude",
+              hex(hole) + "-" + hex(hole_end), "--range", hex(first) + "-" + hex(last + 2),
+              "--checksum", "SUM-16@" + hex(crc_at) + ",be", "boot.hex", "app.srec", "config.hex"});
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    theirs = testing_support::run_tool(srec_cat,
+                                       {"(",
+                                        "boot.hex",
+                                        "-intel",
+                                        "app.srec",
+                                        "-motorola",
+                                        "config.hex",
+                                        "-intel",
+                                        ")",
+                                        "-crop",
+                                        hex(first),
+                                        hex(last + 1),
+                                        "-exclude",
+                                        hex(hole),
+                                        hex(hole_end + 1),
+                                        "-fill",
+                                        "0xFF",
+                                        hex(first),
+                                        hex(last + 1),
+                                        "-checksum-negative-b-e",
+                                        hex(crc_at),
+                                        "2",
+                                        "1",
+                                        "-offset",
+                                        "-" + hex(first),
+                                        "-o",
+                                        "theirs.bin",
+                                        "-binary"},
+                                       dir.path());
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     expect_same_bytes(dir.read("ours.bin"), dir.read("theirs.bin"));
     // The same merge as Intel HEX, gaps filled, read back as data.
