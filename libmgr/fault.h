@@ -21,7 +21,7 @@ enum class fault_kind {
   NAME_TWICE,           // the library defines a name twice
   NAME_NOT_REGISTERED,  // the key table refused the name (its refusal told first)
   LOCK_UNAVAILABLE,     // the library's change lock could not be had: the library's path
-  SAME_AS_CONSOLE,      // standard output is the library (standard error)
+  SAME_AS_CONSOLE,      // standard output is the library or an object file (standard error)
   LOG_NOT_WRITTEN,      // standard output could not be written (standard error)
   // An object that would break the library (its path): a line that a delete
   // takes for a module start, no end record (the module would run on into

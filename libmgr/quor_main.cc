@@ -112,10 +112,30 @@ bool answer_info_request(const std::vector<std::string>& args) {
   return false;
 }
 
+// True when standard output is a file of the run: the library (the banner
+// and every message would land in it), or an object file of an append or
+// an update (the log would grow it while it is read, and go into the library
+// with it the next time), as morbel refuses standard output that is its
+// input.
+bool standard_output_is_a_file_of(const std::vector<std::string>& args) {
+  if (args.size() < 2) return false;
+  if (platform::standard_output_is(args[1])) return true;
+  for (size_t i = 2; i < args.size(); ++i) {
+    std::string_view option = args[i];
+    if (option.starts_with("-+"))
+      option.remove_prefix(2);
+    else if (option.starts_with("+"))
+      option.remove_prefix(1);
+    else
+      continue;  // a delete names a function, not a file
+    if (!option.empty() && platform::standard_output_is(std::string(option))) return true;
+  }
+  return false;
+}
+
 // args: the command name, then its arguments.
 int run(const std::vector<std::string>& args) {
-  // The banner and every message would land in the library.
-  if (args.size() >= 2 && platform::standard_output_is(args[1])) {
+  if (standard_output_is_a_file_of(args)) {
     say_fault({fault_kind::SAME_AS_CONSOLE, args[1]});
     return 1;
   }

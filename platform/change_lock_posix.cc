@@ -3,8 +3,9 @@
 // the lock file, the byte the Windows build locks with LockFileEx. Wine and
 // Samba turn a Windows lock into a POSIX record lock, which this one meets;
 // NFS passes it on to the server. Where the system has no such lock (no
-// F_OFD_SETLK), flock: the POSIX runs then exclude each other, but not a
-// Windows run on the same folder.
+// F_OFD_SETLK when built, or a kernel that does not know it when run, as
+// Linux before 3.15: the static programs run there too), flock: the POSIX
+// runs then exclude each other, but not a Windows run on the same folder.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -67,22 +68,46 @@ intptr_t change_lock::open_lock_file(const std::string& lock_path, const std::st
   return fd;
 }
 
+namespace {
+
+enum class change_lock_try { LOCKED, BUSY, FAILED };  // errno tells why FAILED
+
+// Both belong to the open file: two opens in one process exclude each other,
+// and the lock goes with the last descriptor of its open file.
+change_lock_try whole_file_lock(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return change_lock_try::LOCKED;
+  return errno == EWOULDBLOCK ? change_lock_try::BUSY : change_lock_try::FAILED;
+}
+
+change_lock_try first_byte_lock(int fd) {
+#ifdef F_OFD_SETLK
+  struct flock first_byte = {};
+  first_byte.l_type = F_WRLCK;
+  first_byte.l_whence = SEEK_SET;
+  first_byte.l_start = 0;
+  first_byte.l_len = 1;
+  if (fcntl(fd, F_OFD_SETLK, &first_byte) == 0) return change_lock_try::LOCKED;
+  if (errno == EAGAIN || errno == EACCES) return change_lock_try::BUSY;
+  if (errno != EINVAL) return change_lock_try::FAILED;  // EINTR among them: tried again
+    // A kernel without open-file-description locks: every run on it takes flock.
+#endif
+  return whole_file_lock(fd);
+}
+
+}  // namespace
+
 change_lock::attempt change_lock::try_lock(intptr_t handle) {
   int fd = static_cast<int>(handle);
   for (;;) {
-#ifdef F_OFD_SETLK
-    struct flock first_byte = {};
-    first_byte.l_type = F_WRLCK;
-    first_byte.l_whence = SEEK_SET;
-    first_byte.l_start = 0;
-    first_byte.l_len = 1;
-    if (fcntl(fd, F_OFD_SETLK, &first_byte) == 0) return attempt::LOCKED;
-    if (errno == EAGAIN || errno == EACCES) return attempt::BUSY;
-#else
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return attempt::LOCKED;
-    if (errno == EWOULDBLOCK) return attempt::BUSY;
-#endif
-    if (errno != EINTR) return attempt::FAILED;
+    switch (first_byte_lock(fd)) {
+      case change_lock_try::LOCKED:
+        return attempt::LOCKED;
+      case change_lock_try::BUSY:
+        return attempt::BUSY;
+      case change_lock_try::FAILED:
+        if (errno != EINTR) return attempt::FAILED;
+        break;
+    }
   }
 }
 

@@ -48,9 +48,17 @@ intptr_t change_lock::open_lock_file(const std::string& lock_path, const std::st
   // Hidden: a leading dot hides nothing on Windows.
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (h == INVALID_HANDLE_VALUE)  // a lock file this user may only read locks all the same
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD made = GetLastError();
+    // A lock file this user may only read locks all the same.
     h = CreateFileW(wide.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    // None there, and the folder takes no new file (read-only media or
+    // share, no right to create): nor can a new library be made there.
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND &&
+        (made == ERROR_ACCESS_DENIED || made == ERROR_WRITE_PROTECT))
+      return NO_PLACE;
+  }
   if (h == INVALID_HANDLE_VALUE) return -1;
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);

@@ -17,11 +17,15 @@ std::wstring widen(std::string_view text, unsigned code_page) {
 
 std::string narrow(std::wstring_view wide, unsigned code_page) {
   if (wide.empty()) return {};
-  int n = WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
+  // A code page that lacks a character gets the default character for it,
+  // never a look-alike (best fit makes Muller of Müller, another file's name).
+  // UTF-8 lacks none and takes no such flag.
+  const DWORD flags = code_page == CODE_PAGE_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int n = WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), nullptr,
+                              0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0)
-    WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+    WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         nullptr, nullptr);
   return out;
 }

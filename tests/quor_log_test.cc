@@ -35,28 +35,39 @@ RunResult quor_to(const TempDir& dir, const std::vector<std::string>& args, cons
 }
 
 // `quor x.lib >> x.lib` and the like: refused before a byte is written, as
-// morbel refuses standard output that is its input or output.
+// morbel refuses standard output that is its input or output. So is
+// standard output that is an object file the run reads.
 TEST(QuorLog, StandardOutputThatIsTheLibraryIsRefused) {
   SKIP_ON_WEB_BUILD("standard output is the page's");
   const struct {
     const char* what;
     std::vector<std::string> args;
-    bool append;  // >> rather than >, which empties the library first
+    bool append;  // >> rather than >, which empties the file first
+    std::string out = "x.lib";
   } cases[] = {
       {"listing >>", {"x.lib"}, true},
       {"append >>", {"x.lib", "+beep.obj"}, true},
       {"delete >>", {"x.lib", "-wait"}, true},
       {"append >", {"x.lib", "+beep.obj"}, false},
+      {"append >> its object", {"x.lib", "+beep.obj"}, true, "beep.obj"},
+      {"update >> its object, after another option",
+       {"x.lib", "-wait", "-+beep.obj"},
+       true,
+       "beep.obj"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write("x.lib", crlf(WAIT_MODULE));
     dir.write("beep.obj", BEEP_OBJ);
-    RunResult r = quor_to(dir, c.args, stream::file(dir.file("x.lib"), c.append));
+    const std::string before = dir.read(c.out);
+    RunResult r = quor_to(dir, c.args, stream::file(dir.file(c.out), c.append));
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(crlf(sjis("入出力ファイル名が同一です\n")), r.err);
-    EXPECT_EQ(c.append ? crlf(WAIT_MODULE) : "", dir.read("x.lib"));
+    EXPECT_EQ(c.append ? before : "", dir.read(c.out));
+    if (c.out != "x.lib") {
+      EXPECT_EQ(crlf(WAIT_MODULE), dir.read("x.lib"));
+    }
   }
 }
 
