@@ -99,8 +99,9 @@ const tessvar = (() => {
   }
 
   // Bytes become the folder's files as they are; Blobs are mounted
-  // read-only and linked there under their names.
-  function put_files(fs, folder, files) {
+  // read-only and linked there under their names (read from pieces, the
+  // pieces read before the run, see prefetch).
+  function put_files(fs, folder, files, pieces = new Map()) {
     const blobs = [];
     for (const [name, data] of Object.entries(files || {})) {
       const path = name.startsWith('/') ? name : folder + '/' + name;
@@ -113,16 +114,17 @@ const tessvar = (() => {
       }
     }
     if (blobs.length === 0) return;
-    read_ahead(fs.filesystems.WORKERFS);
+    read_ahead(fs.filesystems.WORKERFS, pieces);
     fs.mkdir(BLOB_FOLDER);
     fs.mount(fs.filesystems.WORKERFS, {blobs}, BLOB_FOLDER);
   }
 
   // A synchronous read of a Blob is a request to the browser, which costs
   // far more than the copy: the tools' blocks (256 KiB) are served from
-  // READ_AHEAD bytes read at once, one such piece held at a time.
+  // READ_AHEAD bytes read at once, one such piece held at a time, or from
+  // the pieces prefetch read before the run.
   const READ_AHEAD = 16 << 20;
-  function read_ahead(workerfs) {
+  function read_ahead(workerfs, pieces) {
     const ops = workerfs.stream_ops;
     if (ops.read_ahead) return;
     let held = {blob: null, at: 0, bytes: new Uint8Array(0)};
@@ -130,7 +132,11 @@ const tessvar = (() => {
       const blob = stream.node.contents;
       if (position >= blob.size) return 0;
       const inside = (p) => held.blob === blob && p >= held.at && p < held.at + held.bytes.length;
-      if (!inside(position)) {
+      const k = Math.floor(position / READ_AHEAD);
+      const read_before = (pieces.get(blob) || [])[k];
+      if (read_before) {
+        held = {blob, at: k * READ_AHEAD, bytes: read_before};
+      } else if (!inside(position)) {
         const piece = blob.slice(position, Math.min(blob.size, position + Math.max(length, READ_AHEAD)));
         held = {blob, at: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(piece))};
       }
@@ -140,6 +146,32 @@ const tessvar = (() => {
       return n;
     };
     ops.read_ahead = true;
+  }
+
+  // Chromium hands a chosen file over at about 0.8 GB/s a read, slower than
+  // a conversion goes, and several reads at once about three times as fast.
+  // So in a worker, before the run, the first PREFETCH bytes of its Blobs
+  // are read READ_AHEAD bytes a read, all at once; the tool is served from
+  // them, and past them reads in blocks as before. Memory: at most PREFETCH
+  // bytes beside the run's own.
+  const PREFETCH = 256 << 20;
+  async function prefetch(files) {
+    const pieces = new Map();  // Blob: [Uint8Array of each READ_AHEAD bytes from its start]
+    const reads = [];
+    let left = PREFETCH;
+    for (const blob of Object.values(files).filter(is_blob)) {
+      const list = pieces.get(blob) || [];
+      pieces.set(blob, list);
+      for (let at = 0; at < blob.size && left > 0 && list.length * READ_AHEAD <= at; at += READ_AHEAD) {
+        const n = list.length;
+        list.push(null);
+        left -= READ_AHEAD;
+        reads.push(blob.slice(at, Math.min(blob.size, at + READ_AHEAD)).arrayBuffer()
+          .then((b) => (list[n] = new Uint8Array(b))));
+      }
+    }
+    await Promise.all(reads);
+    return pieces;
   }
 
   const abort_error = () => Object.assign(new Error('the run was stopped'), {name: 'AbortError'});
@@ -198,7 +230,8 @@ const tessvar = (() => {
   async function place_blobs(files) {
     const entries = Object.entries(files || {});
     for (const [name, data] of entries) check_file(name, data);
-    if (in_a_worker || !entries.some(([, data]) => is_blob(data))) return {files, worker: false};
+    if (in_a_worker) return {files, worker: false, pieces: await prefetch(files || {})};
+    if (!entries.some(([, data]) => is_blob(data))) return {files, worker: false};
     if (can_start_worker) return {files, worker: true};
     const read = {};
     for (const [name, data] of entries)
@@ -299,7 +332,7 @@ const tessvar = (() => {
   // options.folder: the working folder of the run (absolute); options.folders:
   // folders (names like those of files) that exist before the run, empty or not.
   async function run(build, args, given, options = {}) {
-    const {files, worker} = await place_blobs(given);
+    const {files, worker, pieces} = await place_blobs(given);
     const {signal, ...plain} = options;
     if (worker) return in_worker({build, args, files, options: plain, largest: settings.largest_file}, signal);
     const mod = await instance(build);
@@ -307,7 +340,7 @@ const tessvar = (() => {
     make_folders(mod.FS, folder);
     mod.FS.chdir(folder);
     for (const f of options.folders || []) make_folders(mod.FS, f.startsWith('/') ? f : folder + '/' + f);
-    put_files(mod.FS, folder, files);
+    put_files(mod.FS, folder, files, pieces);
     mod.limit.bytes = options.largest || settings.largest_file;
     mod.limit.room = Math.min(mod.limit.bytes, 3 * input_bytes(files) + (1 << 20));
     const status = mod.callMain(args.map(String));
@@ -320,10 +353,10 @@ const tessvar = (() => {
   }
 
   async function memory_map(image, options = {}, build = build_of('morbel')) {
-    const {files, worker} = await place_blobs({image});
+    const {files, worker, pieces} = await place_blobs({image});
     if (worker) return in_worker({build, map: files.image}, options.signal);
     const mod = await instance(build);
-    put_files(mod.FS, '', {'/image': files.image});
+    put_files(mod.FS, '', {'/image': files.image}, pieces);
     const path = heap_string(mod, '/image');
     const text = mod._tessvar_memory_map(path);
     const json = mod.UTF8ToString(text);
