@@ -43,6 +43,15 @@
       given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
       given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
       refused: 'A conversion stops at the line "{line}": the map shows what comes before it.',
+      form_ihex: 'Read as Intel HEX',
+      form_srec: 'Read as S-records',
+      form_binary: 'Read as binary (neither Intel HEX nor S-records)',
+      form_none: 'Not read',
+      form_empty: 'The file is empty',
+      form_other: 'The conversion chosen reads {form}: it will not take this file as the map shows it',
+      reads_ihex: 'Intel HEX',
+      reads_srec: 'S-records',
+      reads_binary: 'binary',
       none: 'none',
       range: 'Range',
       start: 'Start',
@@ -53,6 +62,7 @@
       overlap: 'given twice',
       ok: 'Finished: the run succeeded (exit status 0).',
       ok_empty: 'Finished: the run succeeded (exit status 0), but its output is empty.',
+      ok_no_data: 'Finished: the run succeeded (exit status 0), but the input holds no data bytes: the output holds none either.',
       failed: 'Failed (exit status {status})',
       failed_error: 'Failed: ',
       changed: 'The file {name} changed on disk after it was chosen: choose it again.',
@@ -147,6 +157,15 @@
       given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
       given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
       refused: '変換は行「{line}」で止まります。マップはその前までを示します。',
+      form_ihex: 'Intel HEX として読みました',
+      form_srec: 'モトローラ S として読みました',
+      form_binary: 'バイナリとして読みました(Intel HEX でもモトローラ S でもありません)',
+      form_none: '読めません',
+      form_empty: 'ファイルは空です',
+      form_other: '選んだ変換は{form}を読みます。このファイルをマップのとおりには受け付けません',
+      reads_ihex: ' Intel HEX ',
+      reads_srec: 'モトローラ S ',
+      reads_binary: 'バイナリ',
       none: 'なし',
       range: '領域',
       start: '開始',
@@ -157,6 +176,7 @@
       overlap: '２重指定',
       ok: '完了: 正常に終了しました(終了ステータス 0)。',
       ok_empty: '完了: 正常に終了しましたが、出力は空です(終了ステータス 0)。',
+      ok_no_data: '完了: 正常に終了しましたが(終了ステータス 0)、入力にデータバイトが無いので出力にもありません。',
       failed: '失敗(終了ステータス {status})',
       failed_error: '失敗: ',
       changed: 'ファイル {name} は選んだ後にディスク上で変更されました。もう一度選んでください。',
@@ -296,7 +316,7 @@
         (status.reason.meaning ? ' (' + status.reason.meaning.meaning[lang] + ')' : '') : '.';
       return t('failed', {status: status.failed}) + reason;
     }
-    return t(status.empty ? 'ok_empty' : 'ok');
+    return t(status.empty ? 'ok_empty' : status.no_data ? 'ok_no_data' : 'ok');
   }
 
   function draw_console(p, text) {
@@ -356,14 +376,14 @@
 
   // The result of a run: its status line, console and files (output, the
   // files to offer: [{name, bytes}]; a failed run's are offered as incomplete).
-  function finish(p, r, outputs) {
+  function finish(p, r, outputs, success = {}) {
     const text = p.decoder.decode(r.stdout) + p.decoder.decode(r.stderr);
     const failed = r.status !== 0;
     const offers = outputs.filter((o) => o.bytes && (!failed || o.bytes.length > 0))
       .map((o) => ({...o, incomplete: failed}));
     const empty = !failed && offers.length > 0 && offers.every((o) => o.bytes.length === 0);
     show(p, {
-      status: failed ? {failed: r.status, reason: failure_reason(p.tool, text)} : {ok: true, empty},
+      status: failed ? {failed: r.status, reason: failure_reason(p.tool, text)} : {ok: true, empty, ...success},
       text,
       offers,
     });
@@ -385,6 +405,7 @@
 
   const EXTENSIONS = {'-IS': '.mot', '-BS': '.mot', '-SI': '.hex', '-BI': '.hex', '-IB': '.bin', '-SB': '.bin'};
   const binary_out = (mode) => mode === '-IB' || mode === '-SB';
+  const READS = {I: 'ihex', S: 'srec', B: 'binary'};  // the form a conversion reads, by its option's letter
   const shifting = (mode) => mode === '+' || mode === '-';
 
   function suggest_output() {
@@ -393,7 +414,9 @@
     const dot = input.name.lastIndexOf('.');
     const base = dot > 0 ? input.name.substring(0, dot) : input.name;
     const ext = dot > 0 ? input.name.substring(dot) : '';
-    $('m-output').value = base + (EXTENSIONS[mode] || '_out' + ext);
+    const name = base + (EXTENSIONS[mode] || '_out' + ext);
+    // x.hex -BI would propose x.hex, the input itself, which the tool refuses.
+    $('m-output').value = name === input.name ? base + '_out' + ext : name;
   }
 
   function update_fields() {
@@ -516,7 +539,8 @@
     busy(morbel, true);
     try {
       await readable(file);
-      const size = output_size(await map_job, mode, file.size);
+      const map = await map_job;
+      const size = output_size(map, mode, file.size);
       if (mine !== choice) return;
       if (size.size > tessvar.settings.largest_file) {
         fail(morbel, t('too_large', {size: grouped(size.size), why: size.binary ? t('binary_size') : '',
@@ -526,7 +550,7 @@
       const r = await tessvar.morbel(args, {[name]: file}, {signal});
       if (mine !== choice) return;
       const outputs = out_name && out_name !== name && r.files[out_name] ? [{name: out_name, bytes: r.files[out_name]}] : [];
-      finish(morbel, r, outputs);
+      finish(morbel, r, outputs, {no_data: map.distinct === 0 && map.form !== 'none'});
     } catch (e) {
       if (mine === choice) fail(morbel, error_text(e, name));
     } finally {
@@ -604,7 +628,10 @@
   // given more than once, the lowest and highest address, the start records.
   function map_facts(map) {
     const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
-    const facts = [`${grouped(map.distinct ?? map.bytes)} ${t('bytes')}`];
+    const empty = map.form === 'binary' && map.bytes === 0;  // an empty file, taken by every conversion
+    const facts = [t(empty ? 'form_empty' : 'form_' + map.form), `${grouped(map.distinct ?? map.bytes)} ${t('bytes')}`];
+    const reads = READS[$('m-mode').value[1]];
+    if (reads && !empty && map.form !== 'none' && reads !== map.form) facts.push(t('form_other', {form: t('reads_' + reads)}));
     if (map.repeated) facts.push(t(map.agree ? 'given_twice_same' : 'given_twice_differ', {n: grouped(map.repeated)}));
     if (map.ranges.length > 0) {
       const last = map.ranges[map.ranges.length - 1];
@@ -954,6 +981,7 @@
     $('m-mode').addEventListener('change', () => {
       update_fields();
       suggest_output();
+      if (last_map) draw_map(last_map);  // whether the conversion reads the file as mapped
     });
     $('m-output').addEventListener('input', () => (output_typed = true));
     $('m-output').addEventListener('change', take_fill_from_name);

@@ -222,16 +222,35 @@ async function check_failed_run(page, dir) {
   assert.ok(gloss.length > 10, 'the message is explained: ' + gloss);
 }
 
+// Inputs a user gets wrong: an empty file converts, and the status says
+// that there was no data; bytes that are no records, named .hex, are mapped
+// as binary, said not to be what -IS reads, and refused by it; -BI of them
+// proposes an output name other than the input's own.
+async function check_odd_inputs(page, dir) {
+  await choose(page, fixture(dir, 'empty.hex', ''));
+  await page.select('#m-mode', '-IS');
+  assert.match(await run_page(page), /^Finished: .*no data bytes/);
+  await choose(page, fixture(dir, 'noise.hex', Buffer.from(Array.from({length: 300}, (_, i) => (i * 89 + 7) & 255))));
+  const facts = await page.$eval('#m-map p', (e) => e.textContent);
+  assert.match(facts, /^Read as binary .*300 bytes\. The conversion chosen reads Intel HEX/, facts);
+  assert.match(await run_page(page), /^Failed \(exit status 1\): Intel HEX/);
+  assert.deepStrictEqual(await downloads_offered(page), []);
+  await page.select('#m-mode', '-BI');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'noise_out.hex');
+  assert.match(await run_page(page), /^Finished/);
+}
+
 // The map is the image a conversion reads: data after the end record
 // counts, bytes given twice count once and are listed as given twice, and
 // -IB, which the overlap makes fail, fails.
 async function check_page_map(page, dir, downloads) {
   const twice = fixture(dir, 'twice.hex', data_line(0x10, SIXTEEN) + END_LINE + data_line(0x18, SIXTEEN) + END_LINE);
+  await page.select('#m-mode', '-IS');
   await choose(page, twice);
   const rows = await page.$$eval('#m-map tbody tr', (trs) => trs.map((r) => [r.className, ...[...r.cells].slice(1).map((c) => c.textContent)]));
   assert.deepStrictEqual(rows, [['range', '00000010', '00000027', '24'], ['overlap', '00000018', '0000001F', '8']]);
   const facts = await page.$eval('#m-map p', (e) => e.textContent);
-  assert.match(facts, /^24 bytes\. 8 bytes are given more than once, with different values/, facts);
+  assert.match(facts, /^Read as Intel HEX\. 24 bytes\. 8 bytes are given more than once, with different values/, facts);
   await page.select('#m-mode', '-IB');
   assert.match(await run_page(page), /^Failed \(exit status 1\)/);
   await page.select('#m-mode', '-IS');
@@ -495,6 +514,7 @@ async function main() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-page-'));
     try {
       await check_failed_run(page, dir);
+      await check_odd_inputs(page, dir);
       await check_page_map(page, dir, downloads);
       await check_changed_file(page, dir);
       await check_fields(page, dir, downloads);
