@@ -304,7 +304,10 @@
   function show(p, shown) {
     for (const link of p.downloads.querySelectorAll('a')) URL.revokeObjectURL(link.href);
     p.shown = shown;
-    for (const offer of shown.offers) offer.url = URL.createObjectURL(new Blob([offer.bytes]));
+    // The Blob is the one copy kept: the bytes themselves go (a large
+    // output would be held twice).
+    shown.offers = shown.offers.map(({bytes, ...offer}) =>
+      ({...offer, size: bytes.length, url: URL.createObjectURL(new Blob([bytes]))}));
     draw_results(p);
   }
 
@@ -355,7 +358,7 @@
       link.href = offer.url;
       link.download = offer.incomplete ? offer.name + '.incomplete' : offer.name;
       link.textContent = `${offer.incomplete ? t('incomplete') : t('download')}: ${link.download} ` +
-        `(${grouped(offer.bytes.length)} ${t('bytes')})`;
+        `(${grouped(offer.size)} ${t('bytes')})`;
       if (offer.incomplete) item.className = 'incomplete';
       item.append(link);
       p.downloads.append(item);
