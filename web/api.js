@@ -8,6 +8,10 @@
 //     files: {name: Uint8Array or Blob}, names relative to the working folder
 //     options.signal: an AbortSignal that ends a run in a worker (the promise
 //       then rejects with an AbortError)
+//     options.output_size: about how long the run's output will be, where
+//       the caller knows (a binary image: its highest address + 1): the file
+//       gets that room at once instead of growing by doubling, which would
+//       hold it one and a half times over
 //   resolve to {status, stdout, stderr, files}: the exit status, the bytes of
 //   standard output and standard error exactly as a pipe gets them
 //   (Shift_JIS, CR LF), and every file in the working folder after the run.
@@ -342,7 +346,7 @@ const tessvar = (() => {
     for (const f of options.folders || []) make_folders(mod.FS, f.startsWith('/') ? f : folder + '/' + f);
     put_files(mod.FS, folder, files, pieces);
     mod.limit.bytes = options.largest || settings.largest_file;
-    mod.limit.room = Math.min(mod.limit.bytes, 3 * input_bytes(files) + (1 << 20));
+    mod.limit.room = Math.min(mod.limit.bytes, options.output_size || 3 * input_bytes(files) + (1 << 20));
     const status = mod.callMain(args.map(String));
     return {
       status,

@@ -550,7 +550,7 @@
           limit: grouped(tessvar.settings.largest_file)}));
         return;
       }
-      const r = await tessvar.morbel(args, {[name]: file}, {signal});
+      const r = await tessvar.morbel(args, {[name]: file}, {signal, output_size: size.size + 1});
       if (mine !== choice) return;
       const outputs = out_name && out_name !== name && r.files[out_name] ? [{name: out_name, bytes: r.files[out_name]}] : [];
       finish(morbel, r, outputs, {no_data: map.distinct === 0 && map.form !== 'none'});
