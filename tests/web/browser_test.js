@@ -413,13 +413,18 @@ async function check_fields(page, dir, downloads) {
   assert.ok(got.equals(native_run([image_name, '-IB', 'rom.bin,00']).files['rom.bin']), 'rom.bin,00');
   await page.select('#m-mode', '-SB');
   assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'rom.bin', 'a typed name stays');
-  await page.select('#m-mode', '+');
-  for (const offset of ['0', '8_000_000', '']) {
-    await page.$eval('#m-offset', (e, v) => (e.value = v), offset);
+  // Each refused before the run, the message beside the field it names.
+  const refusals = [['+', 'm-offset', '0', /hexadecimal/], ['+', 'm-offset', '8_000_000', /hexadecimal/],
+    ['-', 'm-offset', '', /hexadecimal/], ['-SB', 'm-fill', 'fff', /hexadecimal/],
+    ['-IB', 'm-output', 'rom.bin,0G', /fill code/], ['-IS', 'm-output', 'rom.mot,00', /Only a binary output/]];
+  for (const [mode, field, value, message] of refusals) {
+    await page.select('#m-mode', mode);
+    await page.$eval('#' + field, (e, v) => (e.value = v), value);
     const refused = await run_page(page);
-    assert.match(refused, /^Failed: Not run/, offset);
-    assert.strictEqual(await page.$eval('#m-offset', (e) => e.getAttribute('aria-invalid')), 'true', offset);
-    assert.match(await page.$eval('#m-offset-error', (e) => e.textContent), /hexadecimal/);
+    assert.match(refused, /^Failed: Not run/, value);
+    assert.strictEqual(await page.$eval('#' + field, (e) => e.getAttribute('aria-invalid')), 'true', value);
+    assert.match(await page.$eval(`#${field}-error`, (e) => e.textContent), message, value);
+    await page.$eval('#' + field, (e, v) => (e.value = v), field === 'm-fill' ? 'ff' : field === 'm-output' ? 'rom.bin' : '1000');
   }
   // An image whose binary form would be 2 GiB: refused before the run.
   const far = fixture(dir, 'far.hex',
