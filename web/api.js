@@ -45,12 +45,14 @@
 //   morbel the runs take (set to 'portable' to try what browsers without
 //   SIMD get).
 //
-// A file given as a Blob (a File the user chose) is read in blocks from it,
-// never whole: the run goes to a worker of its own, where the Blob can be
-// read synchronously, and the file is not handed back (the run cannot change
-// it). The worker runs this same script, taken from the page. Where there
-// is no worker to be had (Node, or the script not inline in a page), a Blob
-// is read into memory first.
+// A file given as a Blob (a File the user chose) is read in a worker, where
+// the Blob can be read synchronously: its first 256 MiB before the run,
+// in pieces read all at once, the rest in blocks as the tool asks; it is not
+// handed back (the run cannot change it). The worker keeps what it read of
+// the Blob for the next request that gives it (the map of a chosen file, then
+// its runs). The worker runs this same script, taken from the page. Where
+// there is no worker to be had (Node, or the script not inline in a page), a
+// Blob is read into memory first.
 //
 // Each module's WebAssembly (tessvar_wasm, put in by assemble.cmake) is
 // compiled once and instantiated for every run; morbel is taken with SIMD
@@ -156,16 +158,30 @@ const tessvar = (() => {
   // a conversion goes, and several reads at once about three times as fast.
   // So in a worker, before the run, the first PREFETCH bytes of its Blobs
   // are read READ_AHEAD bytes a read, all at once; the tool is served from
-  // them, and past them reads in blocks as before. Memory: at most PREFETCH
-  // bytes beside the run's own.
+  // them, and past them reads in blocks as before. The worker keeps what it
+  // read of the run's first Blob (kept) for the next request that gives the
+  // same Blob (numbers: the Blobs' numbers by name, see number_of): the
+  // page's map of a chosen file reads it, the runs that follow do not.
+  // Memory: at most PREFETCH bytes beside the run's own, and one worker
+  // keeps them.
   const PREFETCH = 256 << 20;
-  async function prefetch(files) {
+  let kept = null;  // {number, list}
+  async function prefetch(files, numbers = {}) {
     const pieces = new Map();  // Blob: [Uint8Array of each READ_AHEAD bytes from its start]
     const reads = [];
     let left = PREFETCH;
-    for (const blob of Object.values(files).filter(is_blob)) {
+    let keep = null;
+    for (const [name, blob] of Object.entries(files).filter(([, data]) => is_blob(data))) {
+      const number = numbers[name];
+      if (kept && number !== undefined && kept.number === number && !pieces.has(blob)) {
+        // A File changed on disk since it was chosen is refused here, as a read of it would be.
+        new FileReaderSync().readAsArrayBuffer(blob.slice(0, 1));
+        pieces.set(blob, kept.list);
+        left -= kept.list.length * READ_AHEAD;
+      }
       const list = pieces.get(blob) || [];
       pieces.set(blob, list);
+      if (!keep && number !== undefined) keep = {number, list};
       for (let at = 0; at < blob.size && left > 0 && list.length * READ_AHEAD <= at; at += READ_AHEAD) {
         const n = list.length;
         list.push(null);
@@ -174,24 +190,45 @@ const tessvar = (() => {
           .then((b) => (list[n] = new Uint8Array(b))));
       }
     }
+    kept = null;
     await Promise.all(reads);
+    kept = keep;
     return pieces;
   }
 
   const abort_error = () => Object.assign(new Error('the run was stopped'), {name: 'AbortError'});
 
+  // Each Blob given to a worker gets a number, so that a request for a Blob
+  // a worker keeps (see prefetch) can go to that worker (keeper).
+  const blob_numbers = new WeakMap();
+  let blobs_numbered = 0;
+  function number_of(blob) {
+    if (!blob_numbers.has(blob)) blob_numbers.set(blob, ++blobs_numbered);
+    return blob_numbers.get(blob);
+  }
+  let keeper = null;  // {worker, number}
+
   // Workers that run this script, kept for the next request once they have
   // answered (starting one reads the whole script again, which takes longer
-  // than many runs); one that is stopped mid-run is ended.
+  // than many runs); one that is stopped mid-run is ended. A request for
+  // the Blob the keeper keeps goes to it; any other, to another worker where
+  // one is idle.
   const idle_workers = [];
-  function take_worker() {
-    if (idle_workers.length > 0) return idle_workers.pop();
+  function take_worker(numbers) {
+    const keeps = keeper && idle_workers.includes(keeper.worker);
+    if (keeps && Object.values(numbers).includes(keeper.number) || keeps && idle_workers.length === 1) {
+      idle_workers.splice(idle_workers.indexOf(keeper.worker), 1);
+      return keeper.worker;
+    }
+    const other = idle_workers.findIndex((w) => !keeper || w !== keeper.worker);
+    if (other >= 0) return idle_workers.splice(other, 1)[0];
     const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
     const worker = new Worker(url);
     worker.url = url;
     return worker;
   }
   function end_worker(worker) {
+    if (keeper && keeper.worker === worker) keeper = null;
     worker.terminate();
     URL.revokeObjectURL(worker.url);
   }
@@ -201,8 +238,11 @@ const tessvar = (() => {
   async function in_worker(request, signal) {
     if (signal && signal.aborted) throw abort_error();
     const module = await compiled_module(request.build);
+    const given = request.map ? {image: request.map} : request.files;
+    const numbers = Object.fromEntries(Object.entries(given).filter(([, data]) => is_blob(data))
+      .map(([name, blob]) => [name, number_of(blob)]));
     return new Promise((resolve, reject) => {
-      const worker = take_worker();
+      const worker = take_worker(numbers);
       const stop = () => {
         end_worker(worker);
         reject(abort_error());
@@ -215,6 +255,10 @@ const tessvar = (() => {
       worker.onmessage = (e) => {
         done();
         idle_workers.push(worker);
+        // One worker keeps a Blob's bytes: the one that answered last.
+        if (keeper && keeper.worker !== worker && e.data.kept !== null) keeper.worker.postMessage({forget: true});
+        if (e.data.kept !== null) keeper = {worker, number: e.data.kept};
+        else if (keeper && keeper.worker === worker) keeper = null;
         if (e.data.error) reject(Object.assign(new Error(e.data.error), {name: e.data.name}));
         else resolve(e.data.result);
       };
@@ -223,7 +267,7 @@ const tessvar = (() => {
         end_worker(worker);
         reject(new Error(e.message));
       };
-      worker.postMessage({...request, module});
+      worker.postMessage({...request, module, numbers});
     });
   }
 
@@ -231,10 +275,10 @@ const tessvar = (() => {
   // or this one), else read whole first.
   const in_a_worker = typeof FileReaderSync !== 'undefined';
   const can_start_worker = own_source !== null && typeof Worker !== 'undefined';
-  async function place_blobs(files) {
+  async function place_blobs(files, numbers) {
     const entries = Object.entries(files || {});
     for (const [name, data] of entries) check_file(name, data);
-    if (in_a_worker) return {files, worker: false, pieces: await prefetch(files || {})};
+    if (in_a_worker) return {files, worker: false, pieces: await prefetch(files || {}, numbers)};
     if (!entries.some(([, data]) => is_blob(data))) return {files, worker: false};
     if (can_start_worker) return {files, worker: true};
     const read = {};
@@ -336,7 +380,7 @@ const tessvar = (() => {
   // options.folder: the working folder of the run (absolute); options.folders:
   // folders (names like those of files) that exist before the run, empty or not.
   async function run(build, args, given, options = {}) {
-    const {files, worker, pieces} = await place_blobs(given);
+    const {files, worker, pieces} = await place_blobs(given, options.numbers);
     const {signal, ...plain} = options;
     if (worker) return in_worker({build, args, files, options: plain, largest: settings.largest_file}, signal);
     const mod = await instance(build);
@@ -357,7 +401,7 @@ const tessvar = (() => {
   }
 
   async function memory_map(image, options = {}, build = build_of('morbel')) {
-    const {files, worker, pieces} = await place_blobs({image});
+    const {files, worker, pieces} = await place_blobs({image}, options.numbers);
     if (worker) return in_worker({build, map: files.image}, options.signal);
     const mod = await instance(build);
     put_files(mod.FS, '', {'/image': files.image}, pieces);
@@ -381,15 +425,20 @@ const tessvar = (() => {
   if (typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined') {
     self.onmessage = async (e) => {
       const q = e.data;
+      if (q.forget) {
+        kept = null;
+        return;
+      }
       compiled[q.build] = Promise.resolve(q.module);
       try {
-        const result = q.map ? await memory_map(q.map, {}, q.build)
-                             : await run(q.build, q.args, q.files, {...q.options, largest: q.largest});
+        const result = q.map ? await memory_map(q.map, {numbers: q.numbers}, q.build)
+                             : await run(q.build, q.args, q.files, {...q.options, largest: q.largest, numbers: q.numbers});
         const views = result.files ? [result.stdout, result.stderr, ...Object.values(result.files)] : [];
         const buffers = [...new Set(views.map((b) => b.buffer))];
-        self.postMessage({result}, buffers);
+        self.postMessage({result, kept: kept ? kept.number : null}, buffers);
       } catch (err) {
-        self.postMessage({error: String((err && err.stack) || err), name: err && err.name});
+        kept = null;
+        self.postMessage({error: String((err && err.stack) || err), name: err && err.name, kept: null});
       }
     };
   }
