@@ -297,7 +297,7 @@
   function busy(p, on) {
     p.section.setAttribute('aria-busy', on ? 'true' : 'false');
     for (const el of p.section.querySelectorAll('[data-run]')) el.disabled = on;
-    if (on) show(p, {status: null, text: t('running'), offers: []});
+    if (on) show(p, {status: null, text: '', offers: [], running: true});
   }
 
   // status: null, {ok, empty}, {failed: status, reason}, {error: text}.
@@ -350,7 +350,7 @@
     p.status.textContent = status_text(s.status);
     p.status.className = 'status' + (!s.status ? '' : s.status.failed !== undefined || s.status.error !== undefined
       ? ' failed' : ' ok');
-    draw_console(p, s.text);
+    draw_console(p, s.running ? t('running') : s.text);  // "running..." in the language of the moment
     p.downloads.replaceChildren();
     for (const offer of s.offers) {
       const item = document.createElement('li');

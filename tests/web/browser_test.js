@@ -368,6 +368,28 @@ async function check_choices(page, dir, large) {
   await new Promise((r) => setTimeout(r, 1500));  // the large file's map, were it still to come
   assert.deepStrictEqual(await page.$$eval('#m-map tr.range td:nth-child(2)', (c) => c.map((x) => x.textContent)),
     ['00000010'], 'the map of the file chosen last');
+  // While a run goes: the panel is busy, Run disabled, the old results
+  // gone, "running..." in the language of the moment; a file chosen then
+  // drops the run, and nothing of it shows later.
+  await choose(page, large);
+  await page.select('#m-mode', '-IS');
+  const busy = await page.evaluate(() => {  // in one go, before the run can end
+    const language = (l) => {
+      document.querySelector('#language').value = l;
+      document.querySelector('#language').dispatchEvent(new Event('change'));
+      return document.querySelector('#m-console').textContent;
+    };
+    document.querySelector('#m-run').click();
+    return [document.querySelector('#morbel').getAttribute('aria-busy'), document.querySelector('#m-run').disabled,
+      document.querySelector('#m-console').textContent, document.querySelectorAll('#m-downloads li').length,
+      document.querySelector('#m-status').textContent, language('ja'), language('en')];
+  });
+  assert.deepStrictEqual(busy, ['true', true, 'running...', 0, '', '実行中...', 'running...']);
+  await choose(page, small);
+  await new Promise((r) => setTimeout(r, 1500));  // the dropped run's result, were it still to come
+  assert.deepStrictEqual(await page.evaluate(() => [document.querySelector('#morbel').getAttribute('aria-busy'),
+    document.querySelector('#m-run').disabled, document.querySelector('#m-status').textContent,
+    document.querySelectorAll('#m-downloads li').length]), ['false', false, '', 0]);
   // A drop, then a choice in the input: the choice is what runs.
   await page.evaluate(() => {
     const data = new DataTransfer();
