@@ -417,9 +417,10 @@
     const dot = input.name.lastIndexOf('.');
     const base = dot > 0 ? input.name.substring(0, dot) : input.name;
     const ext = dot > 0 ? input.name.substring(dot) : '';
-    const name = base + (EXTENSIONS[mode] || '_out' + ext);
-    // x.hex -BI would propose x.hex, the input itself, which the tool refuses.
-    $('m-output').value = name === input.name ? base + '_out' + ext : name;
+    // x.hex -BI would propose x.hex, the input itself, which the tool
+    // refuses; a comma in an output name is where its fill code begins.
+    const name = (base + (EXTENSIONS[mode] || '_out' + ext)).replaceAll(',', '_');
+    $('m-output').value = name === input.name ? base.replaceAll(',', '_') + '_out' + ext : name;
   }
 
   function update_fields() {

@@ -222,13 +222,15 @@ async function check_failed_run(page, dir) {
   assert.ok(gloss.length > 10, 'the message is explained: ' + gloss);
 }
 
-// Inputs a user gets wrong: an empty file converts, and the status says
-// that there was no data; bytes that are no records, named .hex, are mapped
+// Inputs a user gets wrong: an empty file converts (the name proposed for
+// its output has no comma, which would begin a fill code), and the status
+// says that there was no data; bytes that are no records, named .hex, are mapped
 // as binary, said not to be what -IS reads, and refused by it; -BI of them
 // proposes an output name other than the input's own.
 async function check_odd_inputs(page, dir) {
-  await choose(page, fixture(dir, 'empty.hex', ''));
+  await choose(page, fixture(dir, 'empty,1.hex', ''));
   await page.select('#m-mode', '-IS');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'empty_1.mot', 'no comma: it begins a fill code');
   assert.match(await run_page(page), /^Finished: .*no data bytes/);
   await choose(page, fixture(dir, 'noise.hex', Buffer.from(Array.from({length: 300}, (_, i) => (i * 89 + 7) & 255))));
   const facts = await page.$eval('#m-map p', (e) => e.textContent);
