@@ -31,11 +31,13 @@
 //
 //   tessvar.memory_map(bytes, options) resolves to the image's map as a
 //   conversion reads it (convert/image_map.h): {form, bytes, distinct,
-//   repeated, agree, ranges: [[start, length], ...], repeats: [[start,
-//   length], ...], starts: [{kind, address}], refused, refused_line}. bytes
-//   counts each byte as often as it is given, distinct each address once;
-//   repeats are the addresses given more than once, agree whether they get
-//   one value; refused is "" or why a conversion would refuse the input
+//   repeated, agree, ascending, ranges: [[start, length], ...], repeats:
+//   [[start, length], ...], starts: [{kind, address}], refused,
+//   refused_line}. bytes counts each byte as often as it is given, distinct
+//   each address once; repeats are the addresses given more than once, agree
+//   whether they get one value; ascending whether no record begins below
+//   where the one before it ended (what a binary output takes); refused is
+//   "" or why a conversion would refuse the input
 //   ("format", "too_long", "too_large", "read"), refused_line the line it
 //   stops at.
 //

@@ -40,8 +40,10 @@
       lowest: 'Lowest address',
       highest: 'Highest address',
       start_records: 'Start address records',
-      given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
-      given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
+      given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below)',
+      given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below)',
+      goes_back: 'Addresses go back in the file (a record begins below where the one before it ended): a binary output (-IB, -SB) refuses it',
+      sort_first: 'format shaping (-F) sorts it first',
       refused: 'A conversion stops at the line "{line}": the map shows what comes before it.',
       form_ihex: 'Read as Intel HEX',
       form_srec: 'Read as S-records',
@@ -154,8 +156,10 @@
       lowest: '最低アドレス',
       highest: '最高アドレス',
       start_records: '開始アドレスレコード',
-      given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
-      given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
+      given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)',
+      given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)',
+      goes_back: 'ファイルの中でアドレスが戻ります(前のレコードの終わりより下から始まるレコードがあります)。バイナリ出力(-IB, -SB)はこのファイルを受け付けません',
+      sort_first: '先にフォーマット整形(-F)で並べ替えてください',
       refused: '変換は行「{line}」で止まります。マップはその前までを示します。',
       form_ihex: 'Intel HEX として読みました',
       form_srec: 'モトローラ S として読みました',
@@ -637,6 +641,8 @@
     const reads = READS[$('m-mode').value[1]];
     if (reads && !empty && map.form !== 'none' && reads !== map.form) facts.push(t('form_other', {form: t('reads_' + reads)}));
     if (map.repeated) facts.push(t(map.agree ? 'given_twice_same' : 'given_twice_differ', {n: grouped(map.repeated)}));
+    // Sorted, records that give no byte twice convert; bytes given twice stay an error.
+    if (map.ascending === false) facts.push(t('goes_back') + (map.repeated ? '' : (lang === 'ja' ? t('stop') : '; ') + t('sort_first')));
     if (map.ranges.length > 0) {
       const last = map.ranges[map.ranges.length - 1];
       facts.push(`${t('lowest')}: ${hex(map.ranges[0][0])}`, `${t('highest')}: ${hex(last[0] + last[1] - 1)}`);

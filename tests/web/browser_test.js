@@ -152,14 +152,14 @@ async function check_map(page) {
   // Start address records, one form each; bytes given twice, their ranges
   // and whether they agree; and where a conversion would refuse the input.
   const map = (m) => Object.assign({form: 'ihex', bytes: 1, distinct: 1, repeated: 0, agree: true,
-    ranges: [], repeats: [], starts: [], refused: '', refused_line: ''}, m);
+    ascending: true, ranges: [], repeats: [], starts: [], refused: '', refused_line: ''}, m);
   const cases = [
     [':0400000500001234B1\r\n:01001000559A\r\n:00000001FF\r\n',
       map({ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]})],
     ['S1040020AA31\r\nS70500001000EA\r\n',
       map({form: 'srec', ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]})],
     [':020010005566DB\n:01001100779A\n',
-      map({bytes: 3, distinct: 2, repeated: 1, agree: false, ranges: [[0x10, 2]],
+      map({bytes: 3, distinct: 2, repeated: 1, agree: false, ascending: false, ranges: [[0x10, 2]],
         repeats: [[0x11, 1]]})],
     [':0100100055\n',
       map({bytes: 0, distinct: 0, refused: 'format', refused_line: ':0100100055\n'})],
@@ -208,11 +208,13 @@ function fixture(dir, name, text) {
   return file;
 }
 
-// A failed run: its status says so and why, and its output is offered only
+// A failed run: the map says beforehand that -IB will refuse the records'
+// order; the status says it failed and why, and its output is offered only
 // as incomplete.
 async function check_failed_run(page, dir) {
   const descending = fixture(dir, 'descending.hex', data_line(0x100, SIXTEEN) + data_line(0, SIXTEEN) + END_LINE);
   await choose(page, descending);
+  assert.match(await page.$eval('#m-map p', (e) => e.textContent), /Addresses go back .*\(-IB, -SB\) refuses it/);
   await page.select('#m-mode', '-IB');
   const status = await run_page(page);
   assert.match(status, /^Failed \(exit status 1\): アドレスが昇順になっていません \(.+\)/, status);
