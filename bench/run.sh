@@ -342,7 +342,8 @@ fi
 
 # --- the browser build in headless Chromium, beside the native program -----
 # -IS of a WEB_MB (default 32) MiB image through tessvar.morbel, with the
-# image in the page's memory and as a chosen file (the page's own path), and
+# image in the page's memory, as a chosen file read for the first time and
+# as a chosen file after its map (the page's own path), and
 # the memory map of the main image as a chosen file (bench/web_bench.js);
 # the native morbel on the same image. Needs the browser build (make web),
 # Chromium and tests/web's puppeteer-core (npm ci there).
@@ -371,7 +372,8 @@ if [ -f "$web/tessvar.html" ] && [ -x "$morbel" ] && [ -x "$chromium" ] &&
     awk -v native="$native" -v mb="$web_mb" -v map_mb="$mb" '
       function row(name, t, n) { printf "%-34s %10.3f %10.3f %8s\n", name, n, t, (n > 0 ? sprintf("%.1f", t / n) : "") }
       $1 == "memory" { row("-IS " mb " MiB, bytes in the page", $2, native) }
-      $1 == "file" { row("-IS " mb " MiB, a chosen file", $2, native) }
+      $1 == "first" { row("-IS " mb " MiB, a file read first", $2, native) }
+      $1 == "file" { row("-IS " mb " MiB, a chosen file, mapped", $2, native) }
       $1 == "map" { printf "%-34s %10s %10.3f\n", "memory map " map_mb " MiB, a chosen file", "", $2 }
     ' "$wdir/times"
   else

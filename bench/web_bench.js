@@ -1,11 +1,13 @@
 // The browser build's speed in headless Chromium, for make bench's web row:
 //   node web_bench.js PAGE.html IMAGE.hex MAP_IMAGE.hex RUNS
 // Prints, one line each, the median seconds of: -IS of IMAGE through
-// tessvar.morbel with the image in memory (a Uint8Array in the page), the
-// same with the chosen File (the page's own path: a worker reads it in
-// blocks), and the memory map of MAP_IMAGE as a chosen File. The images go
-// into the page through file inputs, as a user's would; only the calls
-// themselves are timed.
+// tessvar.morbel with the image in memory (a Uint8Array in the page); the
+// same with the chosen File read for the first time (a worker reads it);
+// the same after the File's map (the page's own path: choosing a file
+// maps it, and the worker that read it for the map keeps it for the runs);
+// and the memory map of MAP_IMAGE as a chosen File. The images go into the
+// page through file inputs, as a user's would; only the calls themselves
+// are timed.
 'use strict';
 const path = require('path');
 const puppeteer = require(path.resolve(__dirname, '../tests/web/node_modules/puppeteer-core'));
@@ -42,15 +44,20 @@ async function main() {
         if (r.status !== undefined && r.status !== 0) throw new Error('run failed: ' + r.status);
         return (performance.now() - t0) / 1000;
       };
-      const got = {memory: [], file: [], map: []};
+      const got = {memory: [], first: [], file: [], map: []};
       for (let i = 0; i < runs; ++i) {
         got.memory.push(await timed(() => tessvar.morbel(['in', '-IS', 'out'], {in: bytes})));
+        got.map.push(await timed(() => tessvar.memory_map(map_file)));  // the worker keeps MAP_IMAGE
+        got.first.push(await timed(() => tessvar.morbel(['in', '-IS', 'out'], {in: file})));
+        await tessvar.memory_map(map_file);
+        await tessvar.memory_map(file);
         got.file.push(await timed(() => tessvar.morbel(['in', '-IS', 'out'], {in: file})));
-        got.map.push(await timed(() => tessvar.memory_map(map_file)));
       }
-      return {memory: median(got.memory), file: median(got.file), map: median(got.map), loops: (tessvar.settings || {loops: 'portable'}).loops};
+      return {memory: median(got.memory), first: median(got.first), file: median(got.file), map: median(got.map),
+        loops: (tessvar.settings || {loops: 'portable'}).loops};
     }, RUNS);
     console.log(`memory ${times.memory.toFixed(3)}`);
+    console.log(`first ${times.first.toFixed(3)}`);
     console.log(`file ${times.file.toFixed(3)}`);
     console.log(`map ${times.map.toFixed(3)}`);
     console.log(`loops ${times.loops}`);

@@ -61,6 +61,7 @@ std::vector<run> read_runs(image_map& map, platform::in_file& in) {
   std::vector<run> runs;
   record_reader<CONVERT_POLICY> reader(in, map.form);
   record r;
+  uint64_t next = 0;  // where the last data record ended
   for (;;) {
     const int64_t position = reader.position();
     const line_kind k = reader.next(&r);
@@ -74,6 +75,8 @@ std::vector<run> read_runs(image_map& map, platform::in_file& in) {
       break;
     }
     if (r.type == record_type::DATA && r.count > 0) {
+      if (r.address < next || r.address + uint64_t{r.count} > ADDRESS_SPACE) map.ascending = false;
+      next = r.address + uint64_t{r.count};
       map.bytes += r.count;
       add_run(runs, position, r.address, r.count);
     } else if (r.type == record_type::OTHER || r.type == record_type::END) {

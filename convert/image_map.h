@@ -42,6 +42,10 @@ struct image_map {
   std::vector<byte_range> repeats;    // the addresses given more than once, alike
   bool repeats_agree = true;          // each of them gets the same value every time
   std::vector<start_address> starts;  // start address records, in file order
+  // Each data record begins at or past the end of the one before it (in
+  // file order) and none runs past the last address: what a binary output
+  // takes, which it writes as it reads.
+  bool ascending = true;
   // What a conversion of the input would fail with (a line that is no
   // record of its form, a line too long, a read error, a binary input past
   // 4 GiB); the map holds what came before it. NONE when nothing is wrong.

@@ -53,6 +53,27 @@ TEST(ImageMap, RepeatedBytesCountedAndCompared) {
   }
 }
 
+// Whether a binary output could take the records in file order: none
+// begins below where the one before it ended, none runs past the last
+// address.
+TEST(ImageMap, AscendingAsABinaryOutputWritesThem) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool ascending;
+  } cases[] = {
+      {"with a gap", "S104000001F9\nS1040010AAF9\n", true},
+      {"back below, no byte twice", "S1040010AAF9\nS104000001F9\n", false},
+      {"back into the last record", "S106000001020300\nS1050001020300\n", false},
+      {"past the last address", "S309FFFFFFFE01020304F1\n", false},
+      {"up to the last address", "S309FFFFFFFC01020304F3\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(map_of(c.text).ascending, c.ascending);
+  }
+}
+
 // Repeats longer than one stretch of comparison, and a run of many records.
 TEST(ImageMap, LongRepeatComparedAcrossStretches) {
   std::string once;

@@ -207,6 +207,12 @@ void check_map(const std::string& input, const std::vector<std::string_view>& li
   check(m.bytes == e.pairs.size() && m.distinct_bytes == seen.size() &&
             m.repeated_bytes == repeated && m.repeats_agree == agree,
         "the map counts other bytes than the input holds");
+  // A binary output takes the bytes when each address is above the last
+  // (a record past the last address goes on at 0, below it).
+  bool ascending = true;
+  for (size_t i = 1; i < e.pairs.size(); ++i)
+    ascending = ascending && e.pairs[i].first > e.pairs[i - 1].first;
+  check(m.ascending == ascending, "the map and a binary output disagree on the order");
 }
 
 }  // namespace

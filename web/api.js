@@ -8,6 +8,10 @@
 //     files: {name: Uint8Array or Blob}, names relative to the working folder
 //     options.signal: an AbortSignal that ends a run in a worker (the promise
 //       then rejects with an AbortError)
+//     options.output_size: about how long the run's output will be, where
+//       the caller knows (a binary image: its highest address + 1): the file
+//       gets that room at once instead of growing by doubling, which would
+//       hold it one and a half times over
 //   resolve to {status, stdout, stderr, files}: the exit status, the bytes of
 //   standard output and standard error exactly as a pipe gets them
 //   (Shift_JIS, CR LF), and every file in the working folder after the run.
@@ -27,11 +31,13 @@
 //
 //   tessvar.memory_map(bytes, options) resolves to the image's map as a
 //   conversion reads it (convert/image_map.h): {form, bytes, distinct,
-//   repeated, agree, ranges: [[start, length], ...], repeats: [[start,
-//   length], ...], starts: [{kind, address}], refused, refused_line}. bytes
-//   counts each byte as often as it is given, distinct each address once;
-//   repeats are the addresses given more than once, agree whether they get
-//   one value; refused is "" or why a conversion would refuse the input
+//   repeated, agree, ascending, ranges: [[start, length], ...], repeats:
+//   [[start, length], ...], starts: [{kind, address}], refused,
+//   refused_line}. bytes counts each byte as often as it is given, distinct
+//   each address once; repeats are the addresses given more than once, agree
+//   whether they get one value; ascending whether no record begins below
+//   where the one before it ended (what a binary output takes); refused is
+//   "" or why a conversion would refuse the input
 //   ("format", "too_long", "too_large", "read"), refused_line the line it
 //   stops at.
 //
@@ -41,12 +47,14 @@
 //   morbel the runs take (set to 'portable' to try what browsers without
 //   SIMD get).
 //
-// A file given as a Blob (a File the user chose) is read in blocks from it,
-// never whole: the run goes to a worker of its own, where the Blob can be
-// read synchronously, and the file is not handed back (the run cannot change
-// it). The worker runs this same script, taken from the page. Where there
-// is no worker to be had (Node, or the script not inline in a page), a Blob
-// is read into memory first.
+// A file given as a Blob (a File the user chose) is read in a worker, where
+// the Blob can be read synchronously: its first 256 MiB before the run,
+// in pieces read all at once, the rest in blocks as the tool asks; it is not
+// handed back (the run cannot change it). The worker keeps what it read of
+// the Blob for the next request that gives it (the map of a chosen file, then
+// its runs). The worker runs this same script, taken from the page. Where
+// there is no worker to be had (Node, or the script not inline in a page), a
+// Blob is read into memory first.
 //
 // Each module's WebAssembly (tessvar_wasm, put in by assemble.cmake) is
 // compiled once and instantiated for every run; morbel is taken with SIMD
@@ -99,8 +107,9 @@ const tessvar = (() => {
   }
 
   // Bytes become the folder's files as they are; Blobs are mounted
-  // read-only and linked there under their names.
-  function put_files(fs, folder, files) {
+  // read-only and linked there under their names (read from pieces, the
+  // pieces read before the run, see prefetch).
+  function put_files(fs, folder, files, pieces = new Map()) {
     const blobs = [];
     for (const [name, data] of Object.entries(files || {})) {
       const path = name.startsWith('/') ? name : folder + '/' + name;
@@ -113,16 +122,17 @@ const tessvar = (() => {
       }
     }
     if (blobs.length === 0) return;
-    read_ahead(fs.filesystems.WORKERFS);
+    read_ahead(fs.filesystems.WORKERFS, pieces);
     fs.mkdir(BLOB_FOLDER);
     fs.mount(fs.filesystems.WORKERFS, {blobs}, BLOB_FOLDER);
   }
 
   // A synchronous read of a Blob is a request to the browser, which costs
   // far more than the copy: the tools' blocks (256 KiB) are served from
-  // READ_AHEAD bytes read at once, one such piece held at a time.
+  // READ_AHEAD bytes read at once, one such piece held at a time, or from
+  // the pieces prefetch read before the run.
   const READ_AHEAD = 16 << 20;
-  function read_ahead(workerfs) {
+  function read_ahead(workerfs, pieces) {
     const ops = workerfs.stream_ops;
     if (ops.read_ahead) return;
     let held = {blob: null, at: 0, bytes: new Uint8Array(0)};
@@ -130,7 +140,11 @@ const tessvar = (() => {
       const blob = stream.node.contents;
       if (position >= blob.size) return 0;
       const inside = (p) => held.blob === blob && p >= held.at && p < held.at + held.bytes.length;
-      if (!inside(position)) {
+      const k = Math.floor(position / READ_AHEAD);
+      const read_before = (pieces.get(blob) || [])[k];
+      if (read_before) {
+        held = {blob, at: k * READ_AHEAD, bytes: read_before};
+      } else if (!inside(position)) {
         const piece = blob.slice(position, Math.min(blob.size, position + Math.max(length, READ_AHEAD)));
         held = {blob, at: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(piece))};
       }
@@ -142,20 +156,81 @@ const tessvar = (() => {
     ops.read_ahead = true;
   }
 
+  // Chromium hands a chosen file over at about 0.8 GB/s a read, slower than
+  // a conversion goes, and several reads at once about three times as fast.
+  // So in a worker, before the run, the first PREFETCH bytes of its Blobs
+  // are read READ_AHEAD bytes a read, all at once; the tool is served from
+  // them, and past them reads in blocks as before. The worker keeps what it
+  // read of the run's first Blob (kept) for the next request that gives the
+  // same Blob (numbers: the Blobs' numbers by name, see number_of): the
+  // page's map of a chosen file reads it, the runs that follow do not.
+  // Memory: at most PREFETCH bytes beside the run's own, and one worker
+  // keeps them.
+  const PREFETCH = 256 << 20;
+  let kept = null;  // {number, list}
+  async function prefetch(files, numbers = {}) {
+    const pieces = new Map();  // Blob: [Uint8Array of each READ_AHEAD bytes from its start]
+    const reads = [];
+    let left = PREFETCH;
+    let keep = null;
+    for (const [name, blob] of Object.entries(files).filter(([, data]) => is_blob(data))) {
+      const number = numbers[name];
+      if (kept && number !== undefined && kept.number === number && !pieces.has(blob)) {
+        // A File changed on disk since it was chosen is refused here, as a read of it would be.
+        new FileReaderSync().readAsArrayBuffer(blob.slice(0, 1));
+        pieces.set(blob, kept.list);
+        left -= kept.list.length * READ_AHEAD;
+      }
+      const list = pieces.get(blob) || [];
+      pieces.set(blob, list);
+      if (!keep && number !== undefined) keep = {number, list};
+      for (let at = 0; at < blob.size && left > 0 && list.length * READ_AHEAD <= at; at += READ_AHEAD) {
+        const n = list.length;
+        list.push(null);
+        left -= READ_AHEAD;
+        reads.push(blob.slice(at, Math.min(blob.size, at + READ_AHEAD)).arrayBuffer()
+          .then((b) => (list[n] = new Uint8Array(b))));
+      }
+    }
+    kept = null;
+    await Promise.all(reads);
+    kept = keep;
+    return pieces;
+  }
+
   const abort_error = () => Object.assign(new Error('the run was stopped'), {name: 'AbortError'});
+
+  // Each Blob given to a worker gets a number, so that a request for a Blob
+  // a worker keeps (see prefetch) can go to that worker (keeper).
+  const blob_numbers = new WeakMap();
+  let blobs_numbered = 0;
+  function number_of(blob) {
+    if (!blob_numbers.has(blob)) blob_numbers.set(blob, ++blobs_numbered);
+    return blob_numbers.get(blob);
+  }
+  let keeper = null;  // {worker, number}
 
   // Workers that run this script, kept for the next request once they have
   // answered (starting one reads the whole script again, which takes longer
-  // than many runs); one that is stopped mid-run is ended.
+  // than many runs); one that is stopped mid-run is ended. A request for
+  // the Blob the keeper keeps goes to it; any other, to another worker where
+  // one is idle.
   const idle_workers = [];
-  function take_worker() {
-    if (idle_workers.length > 0) return idle_workers.pop();
+  function take_worker(numbers) {
+    const keeps = keeper && idle_workers.includes(keeper.worker);
+    if (keeps && Object.values(numbers).includes(keeper.number) || keeps && idle_workers.length === 1) {
+      idle_workers.splice(idle_workers.indexOf(keeper.worker), 1);
+      return keeper.worker;
+    }
+    const other = idle_workers.findIndex((w) => !keeper || w !== keeper.worker);
+    if (other >= 0) return idle_workers.splice(other, 1)[0];
     const url = URL.createObjectURL(new Blob([own_source], {type: 'text/javascript'}));
     const worker = new Worker(url);
     worker.url = url;
     return worker;
   }
   function end_worker(worker) {
+    if (keeper && keeper.worker === worker) keeper = null;
     worker.terminate();
     URL.revokeObjectURL(worker.url);
   }
@@ -165,8 +240,11 @@ const tessvar = (() => {
   async function in_worker(request, signal) {
     if (signal && signal.aborted) throw abort_error();
     const module = await compiled_module(request.build);
+    const given = request.map ? {image: request.map} : request.files;
+    const numbers = Object.fromEntries(Object.entries(given).filter(([, data]) => is_blob(data))
+      .map(([name, blob]) => [name, number_of(blob)]));
     return new Promise((resolve, reject) => {
-      const worker = take_worker();
+      const worker = take_worker(numbers);
       const stop = () => {
         end_worker(worker);
         reject(abort_error());
@@ -179,6 +257,10 @@ const tessvar = (() => {
       worker.onmessage = (e) => {
         done();
         idle_workers.push(worker);
+        // One worker keeps a Blob's bytes: the one that answered last.
+        if (keeper && keeper.worker !== worker && e.data.kept !== null) keeper.worker.postMessage({forget: true});
+        if (e.data.kept !== null) keeper = {worker, number: e.data.kept};
+        else if (keeper && keeper.worker === worker) keeper = null;
         if (e.data.error) reject(Object.assign(new Error(e.data.error), {name: e.data.name}));
         else resolve(e.data.result);
       };
@@ -187,7 +269,7 @@ const tessvar = (() => {
         end_worker(worker);
         reject(new Error(e.message));
       };
-      worker.postMessage({...request, module});
+      worker.postMessage({...request, module, numbers});
     });
   }
 
@@ -195,10 +277,11 @@ const tessvar = (() => {
   // or this one), else read whole first.
   const in_a_worker = typeof FileReaderSync !== 'undefined';
   const can_start_worker = own_source !== null && typeof Worker !== 'undefined';
-  async function place_blobs(files) {
+  async function place_blobs(files, numbers) {
     const entries = Object.entries(files || {});
     for (const [name, data] of entries) check_file(name, data);
-    if (in_a_worker || !entries.some(([, data]) => is_blob(data))) return {files, worker: false};
+    if (in_a_worker) return {files, worker: false, pieces: await prefetch(files || {}, numbers)};
+    if (!entries.some(([, data]) => is_blob(data))) return {files, worker: false};
     if (can_start_worker) return {files, worker: true};
     const read = {};
     for (const [name, data] of entries)
@@ -299,7 +382,7 @@ const tessvar = (() => {
   // options.folder: the working folder of the run (absolute); options.folders:
   // folders (names like those of files) that exist before the run, empty or not.
   async function run(build, args, given, options = {}) {
-    const {files, worker} = await place_blobs(given);
+    const {files, worker, pieces} = await place_blobs(given, options.numbers);
     const {signal, ...plain} = options;
     if (worker) return in_worker({build, args, files, options: plain, largest: settings.largest_file}, signal);
     const mod = await instance(build);
@@ -307,9 +390,9 @@ const tessvar = (() => {
     make_folders(mod.FS, folder);
     mod.FS.chdir(folder);
     for (const f of options.folders || []) make_folders(mod.FS, f.startsWith('/') ? f : folder + '/' + f);
-    put_files(mod.FS, folder, files);
+    put_files(mod.FS, folder, files, pieces);
     mod.limit.bytes = options.largest || settings.largest_file;
-    mod.limit.room = Math.min(mod.limit.bytes, 3 * input_bytes(files) + (1 << 20));
+    mod.limit.room = Math.min(mod.limit.bytes, options.output_size || 3 * input_bytes(files) + (1 << 20));
     const status = mod.callMain(args.map(String));
     return {
       status,
@@ -320,10 +403,10 @@ const tessvar = (() => {
   }
 
   async function memory_map(image, options = {}, build = build_of('morbel')) {
-    const {files, worker} = await place_blobs({image});
+    const {files, worker, pieces} = await place_blobs({image}, options.numbers);
     if (worker) return in_worker({build, map: files.image}, options.signal);
     const mod = await instance(build);
-    put_files(mod.FS, '', {'/image': files.image});
+    put_files(mod.FS, '', {'/image': files.image}, pieces);
     const path = heap_string(mod, '/image');
     const text = mod._tessvar_memory_map(path);
     const json = mod.UTF8ToString(text);
@@ -344,15 +427,20 @@ const tessvar = (() => {
   if (typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined') {
     self.onmessage = async (e) => {
       const q = e.data;
+      if (q.forget) {
+        kept = null;
+        return;
+      }
       compiled[q.build] = Promise.resolve(q.module);
       try {
-        const result = q.map ? await memory_map(q.map, {}, q.build)
-                             : await run(q.build, q.args, q.files, {...q.options, largest: q.largest});
+        const result = q.map ? await memory_map(q.map, {numbers: q.numbers}, q.build)
+                             : await run(q.build, q.args, q.files, {...q.options, largest: q.largest, numbers: q.numbers});
         const views = result.files ? [result.stdout, result.stderr, ...Object.values(result.files)] : [];
         const buffers = [...new Set(views.map((b) => b.buffer))];
-        self.postMessage({result}, buffers);
+        self.postMessage({result, kept: kept ? kept.number : null}, buffers);
       } catch (err) {
-        self.postMessage({error: String((err && err.stack) || err), name: err && err.name});
+        kept = null;
+        self.postMessage({error: String((err && err.stack) || err), name: err && err.name, kept: null});
       }
     };
   }

@@ -75,6 +75,7 @@ std::string to_json(const convert::image_map& map) {
                      ",\"distinct\":" + std::to_string(map.distinct_bytes) +
                      ",\"repeated\":" + std::to_string(map.repeated_bytes) +
                      ",\"agree\":" + (map.repeats_agree ? "true" : "false") +
+                     ",\"ascending\":" + (map.ascending ? "true" : "false") +
                      ",\"ranges\":" + json_ranges(map.ranges) +
                      ",\"repeats\":" + json_ranges(map.repeats) + ",\"starts\":[";
   for (size_t i = 0; i < map.starts.size(); ++i)

@@ -40,9 +40,20 @@
       lowest: 'Lowest address',
       highest: 'Highest address',
       start_records: 'Start address records',
-      given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
-      given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below); a binary output (-IB, -SB) refuses addresses that go back',
+      given_twice_same: '{n} bytes are given more than once, with the same values (marked "given twice" below)',
+      given_twice_differ: '{n} bytes are given more than once, with different values (marked "given twice" below)',
+      goes_back: 'Addresses go back in the file (a record begins below where the one before it ended): a binary output (-IB, -SB) refuses it',
+      sort_first: 'format shaping (-F) sorts it first',
       refused: 'A conversion stops at the line "{line}": the map shows what comes before it.',
+      form_ihex: 'Read as Intel HEX',
+      form_srec: 'Read as S-records',
+      form_binary: 'Read as binary (neither Intel HEX nor S-records)',
+      form_none: 'Not read',
+      form_empty: 'The file is empty',
+      form_other: 'The conversion chosen reads {form}: it will not take this file as the map shows it',
+      reads_ihex: 'Intel HEX',
+      reads_srec: 'S-records',
+      reads_binary: 'binary',
       none: 'none',
       range: 'Range',
       start: 'Start',
@@ -53,6 +64,7 @@
       overlap: 'given twice',
       ok: 'Finished: the run succeeded (exit status 0).',
       ok_empty: 'Finished: the run succeeded (exit status 0), but its output is empty.',
+      ok_no_data: 'Finished: the run succeeded (exit status 0), but the input holds no data bytes: the output holds none either.',
       failed: 'Failed (exit status {status})',
       failed_error: 'Failed: ',
       changed: 'The file {name} changed on disk after it was chosen: choose it again.',
@@ -144,9 +156,20 @@
       lowest: '最低アドレス',
       highest: '最高アドレス',
       start_records: '開始アドレスレコード',
-      given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
-      given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)。バイナリ出力(-IB, -SB)はアドレスが戻るイメージを受け付けません',
+      given_twice_same: '{n} バイトが２回以上、同じ値で指定されています(下の表の「２重指定」)',
+      given_twice_differ: '{n} バイトが２回以上、異なる値で指定されています(下の表の「２重指定」)',
+      goes_back: 'ファイルの中でアドレスが戻ります(前のレコードの終わりより下から始まるレコードがあります)。バイナリ出力(-IB, -SB)はこのファイルを受け付けません',
+      sort_first: '先にフォーマット整形(-F)で並べ替えてください',
       refused: '変換は行「{line}」で止まります。マップはその前までを示します。',
+      form_ihex: 'Intel HEX として読みました',
+      form_srec: 'モトローラ S として読みました',
+      form_binary: 'バイナリとして読みました(Intel HEX でもモトローラ S でもありません)',
+      form_none: '読めません',
+      form_empty: 'ファイルは空です',
+      form_other: '選んだ変換は{form}を読みます。このファイルをマップのとおりには受け付けません',
+      reads_ihex: ' Intel HEX ',
+      reads_srec: 'モトローラ S ',
+      reads_binary: 'バイナリ',
       none: 'なし',
       range: '領域',
       start: '開始',
@@ -157,6 +180,7 @@
       overlap: '２重指定',
       ok: '完了: 正常に終了しました(終了ステータス 0)。',
       ok_empty: '完了: 正常に終了しましたが、出力は空です(終了ステータス 0)。',
+      ok_no_data: '完了: 正常に終了しましたが(終了ステータス 0)、入力にデータバイトが無いので出力にもありません。',
       failed: '失敗(終了ステータス {status})',
       failed_error: '失敗: ',
       changed: 'ファイル {name} は選んだ後にディスク上で変更されました。もう一度選んでください。',
@@ -277,14 +301,17 @@
   function busy(p, on) {
     p.section.setAttribute('aria-busy', on ? 'true' : 'false');
     for (const el of p.section.querySelectorAll('[data-run]')) el.disabled = on;
-    if (on) show(p, {status: null, text: t('running'), offers: []});
+    if (on) show(p, {status: null, text: '', offers: [], running: true});
   }
 
   // status: null, {ok, empty}, {failed: status, reason}, {error: text}.
   function show(p, shown) {
     for (const link of p.downloads.querySelectorAll('a')) URL.revokeObjectURL(link.href);
     p.shown = shown;
-    for (const offer of shown.offers) offer.url = URL.createObjectURL(new Blob([offer.bytes]));
+    // The Blob is the one copy kept: the bytes themselves go (a large
+    // output would be held twice).
+    shown.offers = shown.offers.map(({bytes, ...offer}) =>
+      ({...offer, size: bytes.length, url: URL.createObjectURL(new Blob([bytes]))}));
     draw_results(p);
   }
 
@@ -296,7 +323,7 @@
         (status.reason.meaning ? ' (' + status.reason.meaning.meaning[lang] + ')' : '') : '.';
       return t('failed', {status: status.failed}) + reason;
     }
-    return t(status.empty ? 'ok_empty' : 'ok');
+    return t(status.empty ? 'ok_empty' : status.no_data ? 'ok_no_data' : 'ok');
   }
 
   function draw_console(p, text) {
@@ -327,7 +354,7 @@
     p.status.textContent = status_text(s.status);
     p.status.className = 'status' + (!s.status ? '' : s.status.failed !== undefined || s.status.error !== undefined
       ? ' failed' : ' ok');
-    draw_console(p, s.text);
+    draw_console(p, s.running ? t('running') : s.text);  // "running..." in the language of the moment
     p.downloads.replaceChildren();
     for (const offer of s.offers) {
       const item = document.createElement('li');
@@ -335,7 +362,7 @@
       link.href = offer.url;
       link.download = offer.incomplete ? offer.name + '.incomplete' : offer.name;
       link.textContent = `${offer.incomplete ? t('incomplete') : t('download')}: ${link.download} ` +
-        `(${grouped(offer.bytes.length)} ${t('bytes')})`;
+        `(${grouped(offer.size)} ${t('bytes')})`;
       if (offer.incomplete) item.className = 'incomplete';
       item.append(link);
       p.downloads.append(item);
@@ -356,14 +383,14 @@
 
   // The result of a run: its status line, console and files (output, the
   // files to offer: [{name, bytes}]; a failed run's are offered as incomplete).
-  function finish(p, r, outputs) {
+  function finish(p, r, outputs, success = {}) {
     const text = p.decoder.decode(r.stdout) + p.decoder.decode(r.stderr);
     const failed = r.status !== 0;
     const offers = outputs.filter((o) => o.bytes && (!failed || o.bytes.length > 0))
       .map((o) => ({...o, incomplete: failed}));
     const empty = !failed && offers.length > 0 && offers.every((o) => o.bytes.length === 0);
     show(p, {
-      status: failed ? {failed: r.status, reason: failure_reason(p.tool, text)} : {ok: true, empty},
+      status: failed ? {failed: r.status, reason: failure_reason(p.tool, text)} : {ok: true, empty, ...success},
       text,
       offers,
     });
@@ -385,6 +412,7 @@
 
   const EXTENSIONS = {'-IS': '.mot', '-BS': '.mot', '-SI': '.hex', '-BI': '.hex', '-IB': '.bin', '-SB': '.bin'};
   const binary_out = (mode) => mode === '-IB' || mode === '-SB';
+  const READS = {I: 'ihex', S: 'srec', B: 'binary'};  // the form a conversion reads, by its option's letter
   const shifting = (mode) => mode === '+' || mode === '-';
 
   function suggest_output() {
@@ -393,7 +421,10 @@
     const dot = input.name.lastIndexOf('.');
     const base = dot > 0 ? input.name.substring(0, dot) : input.name;
     const ext = dot > 0 ? input.name.substring(dot) : '';
-    $('m-output').value = base + (EXTENSIONS[mode] || '_out' + ext);
+    // x.hex -BI would propose x.hex, the input itself, which the tool
+    // refuses; a comma in an output name is where its fill code begins.
+    const name = (base + (EXTENSIONS[mode] || '_out' + ext)).replaceAll(',', '_');
+    $('m-output').value = name === input.name ? base.replaceAll(',', '_') + '_out' + ext : name;
   }
 
   function update_fields() {
@@ -516,17 +547,18 @@
     busy(morbel, true);
     try {
       await readable(file);
-      const size = output_size(await map_job, mode, file.size);
+      const map = await map_job;
+      const size = output_size(map, mode, file.size);
       if (mine !== choice) return;
       if (size.size > tessvar.settings.largest_file) {
         fail(morbel, t('too_large', {size: grouped(size.size), why: size.binary ? t('binary_size') : '',
           limit: grouped(tessvar.settings.largest_file)}));
         return;
       }
-      const r = await tessvar.morbel(args, {[name]: file}, {signal});
+      const r = await tessvar.morbel(args, {[name]: file}, {signal, output_size: size.size + 1});
       if (mine !== choice) return;
       const outputs = out_name && out_name !== name && r.files[out_name] ? [{name: out_name, bytes: r.files[out_name]}] : [];
-      finish(morbel, r, outputs);
+      finish(morbel, r, outputs, {no_data: map.distinct === 0 && map.form !== 'none'});
     } catch (e) {
       if (mine === choice) fail(morbel, error_text(e, name));
     } finally {
@@ -604,8 +636,13 @@
   // given more than once, the lowest and highest address, the start records.
   function map_facts(map) {
     const starts = map.starts.map((s) => `${s.kind} ${hex(s.address)}`).join(', ') || t('none');
-    const facts = [`${grouped(map.distinct ?? map.bytes)} ${t('bytes')}`];
+    const empty = map.form === 'binary' && map.bytes === 0;  // an empty file, taken by every conversion
+    const facts = [t(empty ? 'form_empty' : 'form_' + map.form), `${grouped(map.distinct ?? map.bytes)} ${t('bytes')}`];
+    const reads = READS[$('m-mode').value[1]];
+    if (reads && !empty && map.form !== 'none' && reads !== map.form) facts.push(t('form_other', {form: t('reads_' + reads)}));
     if (map.repeated) facts.push(t(map.agree ? 'given_twice_same' : 'given_twice_differ', {n: grouped(map.repeated)}));
+    // Sorted, records that give no byte twice convert; bytes given twice stay an error.
+    if (map.ascending === false) facts.push(t('goes_back') + (map.repeated ? '' : (lang === 'ja' ? t('stop') : '; ') + t('sort_first')));
     if (map.ranges.length > 0) {
       const last = map.ranges[map.ranges.length - 1];
       facts.push(`${t('lowest')}: ${hex(map.ranges[0][0])}`, `${t('highest')}: ${hex(last[0] + last[1] - 1)}`);
@@ -954,6 +991,7 @@
     $('m-mode').addEventListener('change', () => {
       update_fields();
       suggest_output();
+      if (last_map) draw_map(last_map);  // whether the conversion reads the file as mapped
     });
     $('m-output').addEventListener('input', () => (output_typed = true));
     $('m-output').addEventListener('change', take_fill_from_name);

@@ -152,14 +152,14 @@ async function check_map(page) {
   // Start address records, one form each; bytes given twice, their ranges
   // and whether they agree; and where a conversion would refuse the input.
   const map = (m) => Object.assign({form: 'ihex', bytes: 1, distinct: 1, repeated: 0, agree: true,
-    ranges: [], repeats: [], starts: [], refused: '', refused_line: ''}, m);
+    ascending: true, ranges: [], repeats: [], starts: [], refused: '', refused_line: ''}, m);
   const cases = [
     [':0400000500001234B1\r\n:01001000559A\r\n:00000001FF\r\n',
       map({ranges: [[0x10, 1]], starts: [{kind: '05', address: 0x1234}]})],
     ['S1040020AA31\r\nS70500001000EA\r\n',
       map({form: 'srec', ranges: [[0x20, 1]], starts: [{kind: 'S7', address: 0x1000}]})],
     [':020010005566DB\n:01001100779A\n',
-      map({bytes: 3, distinct: 2, repeated: 1, agree: false, ranges: [[0x10, 2]],
+      map({bytes: 3, distinct: 2, repeated: 1, agree: false, ascending: false, ranges: [[0x10, 2]],
         repeats: [[0x11, 1]]})],
     [':0100100055\n',
       map({bytes: 0, distinct: 0, refused: 'format', refused_line: ':0100100055\n'})],
@@ -208,11 +208,13 @@ function fixture(dir, name, text) {
   return file;
 }
 
-// A failed run: its status says so and why, and its output is offered only
+// A failed run: the map says beforehand that -IB will refuse the records'
+// order; the status says it failed and why, and its output is offered only
 // as incomplete.
 async function check_failed_run(page, dir) {
   const descending = fixture(dir, 'descending.hex', data_line(0x100, SIXTEEN) + data_line(0, SIXTEEN) + END_LINE);
   await choose(page, descending);
+  assert.match(await page.$eval('#m-map p', (e) => e.textContent), /Addresses go back .*\(-IB, -SB\) refuses it/);
   await page.select('#m-mode', '-IB');
   const status = await run_page(page);
   assert.match(status, /^Failed \(exit status 1\): アドレスが昇順になっていません \(.+\)/, status);
@@ -222,16 +224,37 @@ async function check_failed_run(page, dir) {
   assert.ok(gloss.length > 10, 'the message is explained: ' + gloss);
 }
 
+// Inputs a user gets wrong: an empty file converts (the name proposed for
+// its output has no comma, which would begin a fill code), and the status
+// says that there was no data; bytes that are no records, named .hex, are mapped
+// as binary, said not to be what -IS reads, and refused by it; -BI of them
+// proposes an output name other than the input's own.
+async function check_odd_inputs(page, dir) {
+  await choose(page, fixture(dir, 'empty,1.hex', ''));
+  await page.select('#m-mode', '-IS');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'empty_1.mot', 'no comma: it begins a fill code');
+  assert.match(await run_page(page), /^Finished: .*no data bytes/);
+  await choose(page, fixture(dir, 'noise.hex', Buffer.from(Array.from({length: 300}, (_, i) => (i * 89 + 7) & 255))));
+  const facts = await page.$eval('#m-map p', (e) => e.textContent);
+  assert.match(facts, /^Read as binary .*300 bytes\. The conversion chosen reads Intel HEX/, facts);
+  assert.match(await run_page(page), /^Failed \(exit status 1\): Intel HEX/);
+  assert.deepStrictEqual(await downloads_offered(page), []);
+  await page.select('#m-mode', '-BI');
+  assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'noise_out.hex');
+  assert.match(await run_page(page), /^Finished/);
+}
+
 // The map is the image a conversion reads: data after the end record
 // counts, bytes given twice count once and are listed as given twice, and
 // -IB, which the overlap makes fail, fails.
 async function check_page_map(page, dir, downloads) {
   const twice = fixture(dir, 'twice.hex', data_line(0x10, SIXTEEN) + END_LINE + data_line(0x18, SIXTEEN) + END_LINE);
+  await page.select('#m-mode', '-IS');
   await choose(page, twice);
   const rows = await page.$$eval('#m-map tbody tr', (trs) => trs.map((r) => [r.className, ...[...r.cells].slice(1).map((c) => c.textContent)]));
   assert.deepStrictEqual(rows, [['range', '00000010', '00000027', '24'], ['overlap', '00000018', '0000001F', '8']]);
   const facts = await page.$eval('#m-map p', (e) => e.textContent);
-  assert.match(facts, /^24 bytes\. 8 bytes are given more than once, with different values/, facts);
+  assert.match(facts, /^Read as Intel HEX\. 24 bytes\. 8 bytes are given more than once, with different values/, facts);
   await page.select('#m-mode', '-IB');
   assert.match(await run_page(page), /^Failed \(exit status 1\)/);
   await page.select('#m-mode', '-IS');
@@ -349,6 +372,28 @@ async function check_choices(page, dir, large) {
   await new Promise((r) => setTimeout(r, 1500));  // the large file's map, were it still to come
   assert.deepStrictEqual(await page.$$eval('#m-map tr.range td:nth-child(2)', (c) => c.map((x) => x.textContent)),
     ['00000010'], 'the map of the file chosen last');
+  // While a run goes: the panel is busy, Run disabled, the old results
+  // gone, "running..." in the language of the moment; a file chosen then
+  // drops the run, and nothing of it shows later.
+  await choose(page, large);
+  await page.select('#m-mode', '-IS');
+  const busy = await page.evaluate(() => {  // in one go, before the run can end
+    const language = (l) => {
+      document.querySelector('#language').value = l;
+      document.querySelector('#language').dispatchEvent(new Event('change'));
+      return document.querySelector('#m-console').textContent;
+    };
+    document.querySelector('#m-run').click();
+    return [document.querySelector('#morbel').getAttribute('aria-busy'), document.querySelector('#m-run').disabled,
+      document.querySelector('#m-console').textContent, document.querySelectorAll('#m-downloads li').length,
+      document.querySelector('#m-status').textContent, language('ja'), language('en')];
+  });
+  assert.deepStrictEqual(busy, ['true', true, 'running...', 0, '', '実行中...', 'running...']);
+  await choose(page, small);
+  await new Promise((r) => setTimeout(r, 1500));  // the dropped run's result, were it still to come
+  assert.deepStrictEqual(await page.evaluate(() => [document.querySelector('#morbel').getAttribute('aria-busy'),
+    document.querySelector('#m-run').disabled, document.querySelector('#m-status').textContent,
+    document.querySelectorAll('#m-downloads li').length]), ['false', false, '', 0]);
   // A drop, then a choice in the input: the choice is what runs.
   await page.evaluate(() => {
     const data = new DataTransfer();
@@ -394,13 +439,18 @@ async function check_fields(page, dir, downloads) {
   assert.ok(got.equals(native_run([image_name, '-IB', 'rom.bin,00']).files['rom.bin']), 'rom.bin,00');
   await page.select('#m-mode', '-SB');
   assert.strictEqual(await page.$eval('#m-output', (e) => e.value), 'rom.bin', 'a typed name stays');
-  await page.select('#m-mode', '+');
-  for (const offset of ['0', '8_000_000', '']) {
-    await page.$eval('#m-offset', (e, v) => (e.value = v), offset);
+  // Each refused before the run, the message beside the field it names.
+  const refusals = [['+', 'm-offset', '0', /hexadecimal/], ['+', 'm-offset', '8_000_000', /hexadecimal/],
+    ['-', 'm-offset', '', /hexadecimal/], ['-SB', 'm-fill', 'fff', /hexadecimal/],
+    ['-IB', 'm-output', 'rom.bin,0G', /fill code/], ['-IS', 'm-output', 'rom.mot,00', /Only a binary output/]];
+  for (const [mode, field, value, message] of refusals) {
+    await page.select('#m-mode', mode);
+    await page.$eval('#' + field, (e, v) => (e.value = v), value);
     const refused = await run_page(page);
-    assert.match(refused, /^Failed: Not run/, offset);
-    assert.strictEqual(await page.$eval('#m-offset', (e) => e.getAttribute('aria-invalid')), 'true', offset);
-    assert.match(await page.$eval('#m-offset-error', (e) => e.textContent), /hexadecimal/);
+    assert.match(refused, /^Failed: Not run/, value);
+    assert.strictEqual(await page.$eval('#' + field, (e) => e.getAttribute('aria-invalid')), 'true', value);
+    assert.match(await page.$eval(`#${field}-error`, (e) => e.textContent), message, value);
+    await page.$eval('#' + field, (e, v) => (e.value = v), field === 'm-fill' ? 'ff' : field === 'm-output' ? 'rom.bin' : '1000');
   }
   // An image whose binary form would be 2 GiB: refused before the run.
   const far = fixture(dir, 'far.hex',
@@ -495,6 +545,7 @@ async function main() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessvar-page-'));
     try {
       await check_failed_run(page, dir);
+      await check_odd_inputs(page, dir);
       await check_page_map(page, dir, downloads);
       await check_changed_file(page, dir);
       await check_fields(page, dir, downloads);
