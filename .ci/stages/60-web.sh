@@ -15,7 +15,7 @@ command -v node >/dev/null && command -v npm >/dev/null || ci_install nodejs npm
 # (a few seconds; it fails before the long build does).
 (cd web/lint && npm ci --no-audit --no-fund --loglevel=error)
 web/lint/node_modules/.bin/eslint --config web/lint/eslint.config.js --max-warnings 0 \
-  web/*.js tests/web/*.js web/lint/eslint.config.js
+  web/*.js tests/web/*.js bench/web_bench.js web/lint/eslint.config.js
 echo "JavaScript lint clean"
 
 BUILD=${BUILD:-build}

@@ -42,12 +42,13 @@ module.exports = [
     },
   },
   {
-    files: ['web/run-node.js', 'web/message_table.js', 'tests/web/*.js', 'web/lint/eslint.config.js'],
+    files: ['web/run-node.js', 'web/message_table.js', 'tests/web/*.js', 'bench/web_bench.js',
+            'web/lint/eslint.config.js'],
     languageOptions: {ecmaVersion: 2022, sourceType: 'commonjs', globals: globals.node},
   },
   {
     // puppeteer's page.evaluate runs some of these functions in the page.
-    files: ['tests/web/*.js'],
+    files: ['tests/web/*.js', 'bench/web_bench.js'],
     languageOptions: {globals: {...globals.browser, tessvar: 'readonly'}},
   },
 ];
