@@ -46,7 +46,7 @@ class library_writer {
 
  private:
   std::string library_path_;  // as the user named it, for its faults
-  platform::replace_file file_;
+  platform::replace_file file_{".quor-"};
 };
 
 }  // namespace libmgr

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "file_io.h"
 #include "fs.h"
@@ -21,7 +22,9 @@ namespace platform {
 
 class replace_file {
  public:
-  replace_file() = default;
+  // temp_prefix starts the temporary file's name (".quor-", ".tessvar-"), so
+  // that one left by a kill names the tool whose run it was.
+  explicit replace_file(std::string temp_prefix) : temp_prefix_(std::move(temp_prefix)) {}
   ~replace_file();  // removes the temporary file unless committed
   replace_file(const replace_file&) = delete;
   replace_file& operator=(const replace_file&) = delete;
@@ -55,6 +58,7 @@ class replace_file {
  private:
   move_result put_in_place(const std::function<void()>& in_place);
 
+  std::string temp_prefix_;
   std::string target_path_;  // the file that is replaced
   std::string temp_path_;
   file_handle handle_ = NO_FILE;

@@ -66,7 +66,7 @@ bool replace_file::begin(const std::string& path) {
   // Only a plain file is replaced: a folder, a device or a pipe must never be
   // renamed over.
   if (exists && !(S_ISREG(st.st_mode) && writable(target_path_))) return false;
-  std::string templ = folder_of(target_path_) + "/.quor-XXXXXX";
+  std::string templ = folder_of(target_path_) + "/" + temp_prefix_ + "XXXXXX";
   int fd;
   {
     interrupts_held held;  // an interrupt finds the file noted, or no file

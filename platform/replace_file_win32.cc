@@ -72,7 +72,7 @@ bool replace_file::begin(const std::string& path) {
       (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temp =
-        folder_of(target_path_) + "\\.quor-" + hex_of(seed + attempt * 0x9E3779B9ull);
+        folder_of(target_path_) + "\\" + temp_prefix_ + hex_of(seed + attempt * 0x9E3779B9ull);
     interrupts_held held;  // an interrupt finds the file noted, or no file
     HANDLE h =
         CreateFileW(system_path(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,

@@ -284,7 +284,7 @@ bool build_job::compute_checksum() {
 
 bool build_job::write_output() {
   const bool to_stdout = config_.output == "-";
-  platform::replace_file target;
+  platform::replace_file target{".tessvar-"};
   platform::out_file standard;
   if (to_stdout) {
     standard.attach(platform::standard_output());
