@@ -23,7 +23,7 @@ enum class msg : uint16_t {
   NO_OUTPUT,
   TWO_INPUTS,
   FORM_UNKNOWN,
-  HEADER_NOT_SREC,
+  FIELD_NOT_IN_FORM,
   RECORD_BYTES_RANGE,
   // errors of a job (exit status 1)
   CANNOT_OPEN,

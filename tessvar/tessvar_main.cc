@@ -197,6 +197,8 @@ struct build_parse {
   bool format_given = false;
   bool srec_type_given = false;
   bool record_bytes_given = false;
+  // The record layout options typed, which only some output forms can obey.
+  std::vector<std::string> layout_given = {};
 
   using handler = std::function<int(const std::string& option, const std::string& value)>;
   struct option_row {
@@ -327,6 +329,7 @@ struct build_parse {
              return bad_value(m, o, v, m.japanese() ? "1 から 255 の数" : "a number from 1 to 255");
            c.shape.record_bytes = static_cast<size_t>(*n);
            record_bytes_given = true;
+           layout_given.push_back(o);
            return 0;
          }},
         {"--srec-type", true,
@@ -335,6 +338,7 @@ struct build_parse {
            if (int e = choice(o, v, {"auto", "1", "2", "3"}, &i)) return e;
            c.shape.srec_type = i;
            srec_type_given = true;
+           layout_given.push_back(o);
            return 0;
          }},
         {"--ihex-address", true,
@@ -343,6 +347,7 @@ struct build_parse {
            if (int e = choice(o, v, {"linear", "segment"}, &i)) return e;
            c.shape.ihex_address =
                i == 0 ? convert::ihex_addressing::LINEAR : convert::ihex_addressing::SEGMENT;
+           layout_given.push_back(o);
            return 0;
          }},
         {"--line-end", true,
@@ -350,16 +355,18 @@ struct build_parse {
            int i = 0;
            if (int e = choice(o, v, {"crlf", "lf"}, &i)) return e;
            c.shape.line_end = i == 0 ? convert::line_ending::CRLF : convert::line_ending::LF;
+           layout_given.push_back(o);
            return 0;
          }},
         {"--start", true,
          [this](auto& o, auto& v) {
            c.start = start_choice::GIVEN;
+           layout_given.push_back(o);
            return address_into(o, v, &c.start_address);
          }},
         {"--no-start", false,
          [this](auto&, auto&) {
-           c.start = start_choice::NONE;
+           c.start = start_choice::NONE;  // what every binary output does anyway
            return 0;
          }},
         {"--header", true,
@@ -372,6 +379,7 @@ struct build_parse {
                  m, o, v, m.japanese() ? "252 バイトまでのテキスト" : "a text of up to 252 bytes");
            c.shape.has_header = true;
            c.shape.header = v;
+           layout_given.push_back(o);
            return 0;
          }},
     };
@@ -398,6 +406,43 @@ struct build_parse {
     return 0;
   }
 };
+
+// A record layout option whose field the output form lacks would be left out
+// unseen (a header or start address lost, S3 asked for and Intel HEX
+// written): a usage error, naming what the form lacks.
+int layout_fits_form(const std::vector<std::string>& given, convert::format_kind form,
+                     messenger& m) {
+  struct layout_field {
+    std::string_view option;
+    bool ihex, srec;  // the forms that have the field
+    const char* english;
+    const char* japanese;
+  };
+  static constexpr layout_field FIELDS[] = {
+      {"--record-bytes", true, true, "records", "レコード"},
+      {"--line-end", true, true, "line ends", "改行"},
+      {"--start", true, true, "start address record", "開始アドレスのレコード"},
+      {"--ihex-address", true, false, "Intel HEX address records (02, 04)",
+       "Intel HEX のアドレスレコード (02, 04)"},
+      {"--srec-type", false, true, "S-record type (S1, S2, S3)", "S レコードのタイプ (S1, S2, S3)"},
+      {"--header", false, true, "header record (only S-records: S0)",
+       "ヘッダレコード (S レコードの S0)"},
+  };
+  for (const std::string& option : given) {
+    for (const layout_field& f : FIELDS) {
+      if (f.option != option) continue;
+      if (form == convert::FMT_IHEX ? f.ihex : form == convert::FMT_SREC ? f.srec : false) break;
+      const char* form_name =
+          form == convert::FMT_IHEX   ? (m.japanese() ? "Intel HEX " : "Intel HEX")
+          : form == convert::FMT_SREC ? (m.japanese() ? "S レコード" : "S-record")
+          : m.japanese()              ? "バイナリ"
+                                      : "binary";
+      return usage_error(m, msg::FIELD_NOT_IN_FORM,
+                         {option, form_name, m.japanese() ? f.japanese : f.english});
+    }
+  }
+  return 0;
+}
 
 int build_command(const std::vector<std::string>& args, messenger& m) {
   build_config c;
@@ -443,12 +488,7 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
     if (p.srec_type_given) c.shape.srec_type = srec_type;
   }
   if (c.form == convert::FMT_NONE) return usage_error(m, msg::FORM_UNKNOWN, {c.output});
-  // A header asked for and not written would be lost unseen.
-  if (c.shape.has_header && c.form != convert::FMT_SREC)
-    return usage_error(m, msg::HEADER_NOT_SREC,
-                       {c.form == convert::FMT_IHEX ? (m.japanese() ? "Intel HEX " : "Intel HEX")
-                        : m.japanese()              ? "バイナリ"
-                                                    : "binary"});
+  if (int status = layout_fits_form(p.layout_given, c.form, m)) return status;
   const size_t most = c.form == convert::FMT_SREC ? 250 : 255;
   if (c.shape.record_bytes > most)
     return usage_error(m, msg::RECORD_BYTES_RANGE,

@@ -228,11 +228,21 @@ TEST(TessvarCli, HelpVersionAndUsageErrors) {
        "tessvar: --crop: '0x20-0x10' is not a range START-END\n"},
       {{"build", "-o", "x.hex", "--fill"}, "tessvar: option --fill needs a value\n"},
       {{"build", "-o", "x.hex", "--no-start=1", "a.hex"}, "tessvar: unknown option '--no-start'\n"},
-      // A header that the output form cannot hold is not left out unseen.
+      // A layout that the output form cannot hold is not left out unseen.
       {{"build", "-o", "x.hex", "--header", "v1", "a.hex"},
        "tessvar: --header: Intel HEX output has no header record (only S-records: S0)\n"},
       {{"build", "-o", "x.bin", "--header", "v1", "a.hex"},
        "tessvar: --header: binary output has no header record (only S-records: S0)\n"},
+      {{"build", "-o", "x.hex", "--srec-type", "3", "a.hex"},
+       "tessvar: --srec-type: Intel HEX output has no S-record type (S1, S2, S3)\n"},
+      {{"build", "-o", "x.s37", "--ihex-address", "segment", "a.hex"},
+       "tessvar: --ihex-address: S-record output has no Intel HEX address records (02, 04)\n"},
+      {{"build", "-o", "x.bin", "--start", "0x100", "a.hex"},
+       "tessvar: --start: binary output has no start address record\n"},
+      {{"build", "-o", "x.bin", "--line-end", "lf", "a.hex"},
+       "tessvar: --line-end: binary output has no line ends\n"},
+      {{"build", "--format", "bin", "-o", "x.hex", "--record-bytes", "32", "a.hex"},
+       "tessvar: --record-bytes: binary output has no records\n"},
       // An S0 record holds 252 bytes of text: a longer one is not cut short.
       {{"build", "-o", "x.srec", "--header", std::string(253, 'h'), "a.hex"},
        "tessvar: --header: '" + std::string(253, 'h') + "' is not a text of up to 252 bytes\n"},
@@ -253,6 +263,18 @@ TEST(TessvarCli, OptionValuesAfterAnEqualsSign) {
       run_tessvar(dir, {"build", "--output=x.bin", "--fill=0", "--range=0x0C-0x13", "a.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("x.bin"), bytes_of({0, 0, 0, 0, 1, 1, 1, 1}));
+}
+
+// --no-start asks for what a binary output is anyway: scripts that pass it
+// for every form are not refused.
+TEST(TessvarCli, NoStartIsTakenWithEveryForm) {
+  TempDir dir;
+  dir.write("a.hex", ihex_of(block(0x10, 4, 1)));
+  for (const char* out : {"x.bin", "x.hex", "x.srec"}) {
+    RunResult r = run_tessvar(dir, {"build", "-o", out, "--no-start", "a.hex"});
+    EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+  }
+  EXPECT_EQ(dir.read("x.bin"), bytes_of({1, 1, 1, 1}));
 }
 
 TEST(TessvarCli, JapaneseWhenTheUserReadsJapanese) {
