@@ -27,7 +27,7 @@ test: all
 # The two tools only: a first run needs neither GoogleTest nor the time the
 # test programs take to build.
 demo: configure
-	cmake --build $(BUILD) -j $(JOBS) --target morbel quor
+	cmake --build $(BUILD) -j $(JOBS) --target morbel quor tessvar
 	@BUILD=$(BUILD) sh examples/demo.sh
 
 install: all

@@ -1,5 +1,5 @@
 #!/bin/sh
-# A tour of morbel and quor on the files in examples/. Run it with `make demo`,
+# A tour of morbel, tessvar and quor on the files in examples/. Run it with `make demo`,
 # which builds the tools first; BUILD names the build folder (default build).
 # Everything happens on copies in a temporary folder: examples/ is not changed.
 set -u
@@ -18,6 +18,7 @@ find_tool() {
 }
 MORBEL=$(find_tool morbel)
 QUOR=$(find_tool quor)
+TESSVAR=$(find_tool tessvar)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessvar-demo.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -40,6 +41,7 @@ run() {
   case $tool in
     morbel) "$MORBEL" "$@" | console ;;
     quor) "$QUOR" "$@" | console ;;
+    tessvar) "$TESSVAR" "$@" ;;  # UTF-8 already
     *) "$tool" "$@" ;;
   esac
 }
@@ -90,6 +92,25 @@ run morbel mixed.hex -IB mixed.bin
 run morbel mixed.hex -F sorted.hex
 run morbel sorted.hex -IB sorted.bin
 run cmp sorted.bin image.bin && echo "sorted.bin and image.bin are identical"
+
+section "tessvar: what an image holds (info)"
+run tessvar info firmware.hex
+
+section "tessvar: the image for the programmer (build)"
+echo "The application at 0x08004000 in flash that ends at 0x0801FFFF: gaps as"
+echo "erased flash (0xFF), a CRC-32 in its last four bytes, 32-byte S3 records."
+run tessvar build -o app.s37 --offset 0x08004000 --range 0x08004000-0x0801FFFF \
+  --checksum CRC-32/ISO-HDLC@0x0801FFFC --record-bytes 32 firmware.hex
+run tail -n 2 app.s37
+echo "A bootloader in front of it, as one Intel HEX file for the programmer:"
+printf 'BOOTLOADER' > boot.bin
+run tessvar build -o flash.hex --fill 0xFF --range 0x08000000-0x0801FFFF \
+  boot.bin@0x08000000 app.s37
+echo "Images that overlap are refused unless a rule (--overlap) is given:"
+run tessvar build -o refused.hex boot.bin@0x08004000 app.s37
+
+section "tessvar: two images compared by content (diff)"
+run tessvar diff app.s37 flash.hex
 
 section "quor: list a library"
 cd quor

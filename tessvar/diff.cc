@@ -130,7 +130,13 @@ int run_diff(const input_spec& a, const input_spec& b, bool all, messenger& m) {
   }
   if (!all && report.count() > DIFF_SHOWN)
     m.say(msg::DIFF_MORE, {decimal(report.count() - DIFF_SHOWN)});
-  m.say(msg::DIFF_SUMMARY, {decimal(report.count()), decimal(report.bytes())});
+  const std::string bytes = decimal(report.bytes()) + (m.japanese()          ? " バイト"
+                                                       : report.bytes() == 1 ? " byte"
+                                                                             : " bytes");
+  if (report.count() == 1)
+    m.say(msg::DIFF_SUMMARY_ONE, {bytes});
+  else
+    m.say(msg::DIFF_SUMMARY, {decimal(report.count()), bytes});
   return m.flush() ? 1 : 2;
 }
 

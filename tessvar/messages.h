@@ -72,6 +72,7 @@ enum class msg : uint16_t {
   DIFF_ONLY_IN,
   DIFF_MORE,
   DIFF_SUMMARY,
+  DIFF_SUMMARY_ONE,
   // info
   INFO_FORM,
   INFO_RECORDS,

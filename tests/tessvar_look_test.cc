@@ -127,6 +127,8 @@ TEST(TessvarDiff, ComparesByContentWhateverTheForm) {
   changed[0x1005] ^= 1;
   changed[0x1030] ^= 1;
   image more = merged(base, block(0x2000, 0x10, 7));
+  image one_byte = base;
+  one_byte[0x1010] ^= 1;
   image many;
   image many_other;
   for (uint32_t i = 0; i < 25; ++i) {
@@ -142,13 +144,19 @@ TEST(TessvarDiff, ComparesByContentWhateverTheForm) {
        1,
        "differ       0x00001004-0x00001005\ndiffer       0x00001030-0x00001030\n"
        "2 ranges differ, 3 bytes\n"},
-      {"only", base, more, {}, 1, "only in b  0x00002000-0x0000200F\n1 ranges differ, 16 bytes\n"},
+      {"only", base, more, {}, 1, "only in b  0x00002000-0x0000200F\n1 range differs, 16 bytes\n"},
+      {"one byte",
+       base,
+       one_byte,
+       {},
+       1,
+       "differ       0x00001010-0x00001010\n1 range differs, 1 byte\n"},
       {"only a",
        more,
        base,
        {},
        1,
-       "only in a  0x00002000-0x0000200F\n1 ranges differ, 16 bytes\n"},
+       "only in a  0x00002000-0x0000200F\n1 range differs, 16 bytes\n"},
   };
   for (const diff_case& c : cases) {
     for (const std::string form : {"hex", "srec", "bin"}) {

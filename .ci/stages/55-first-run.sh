@@ -23,7 +23,9 @@ test -f "$tree/LICENSE"
 # The README's first command, in a fresh tree with a fresh build folder.
 make -C "$tree" demo BUILD=build > "$work/demo.log" 2>&1 || { cat "$work/demo.log" >&2; exit 1; }
 grep -q '^Demo done' "$work/demo.log"
-test -x "$tree/build/morbel" && test -x "$tree/build/quor"
+test -x "$tree/build/morbel" && test -x "$tree/build/quor" && test -x "$tree/build/tessvar"
+# Each tool had its turn in the tour.
+for tool in morbel tessvar quor; do grep -q "^\$ $tool " "$work/demo.log" || { echo "make demo ran no $tool" >&2; exit 1; }; done
 # No test program (the black-box tests, libmgr_test, platform_test, ...).
 tests=$(find "$tree/build" -type f -perm -u+x -name '*test*')
 if [ -n "$tests" ]; then
