@@ -25,6 +25,9 @@ enum class msg : uint16_t {
   FORM_UNKNOWN,
   FIELD_NOT_IN_FORM,
   RECORD_BYTES_RANGE,
+  ONE_CHECKSUM,
+  OPTION_NEEDS,
+  PAD_BEYOND_RANGE,
   // errors of a job (exit status 1)
   CANNOT_OPEN,
   CANNOT_READ,

@@ -387,6 +387,8 @@ struct build_parse {
 
   // "ALGO@ADDRESS" or "ALGO@ADDRESS,be".
   int checksum_option(const std::string& o, const std::string& v) {
+    // A second one would replace the first unseen (and take its ",be").
+    if (c.sum.kind != nullptr) return usage_error(m, msg::ONE_CHECKSUM);
     std::string_view text = v;
     if (ends_with_ci(text, ",be")) {
       c.sum.big_endian = true;
@@ -488,6 +490,13 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
     if (p.srec_type_given) c.shape.srec_type = srec_type;
   }
   if (c.form == convert::FMT_NONE) return usage_error(m, msg::FORM_UNKNOWN, {c.output});
+  // Options the build would leave out unseen: a range with no checksum to
+  // cover, padding past the range the output is cut to.
+  if (c.sum.has_range && c.sum.kind == nullptr)
+    return usage_error(m, msg::OPTION_NEEDS, {"--checksum-range", "--checksum"});
+  if (c.has_pad_to && c.has_range && c.pad_to > uint64_t{c.range.last} + 1)
+    return usage_error(m, msg::PAD_BEYOND_RANGE,
+                       {hex32(c.pad_to), range_text(c.range.first, c.range.last)});
   if (int status = layout_fits_form(p.layout_given, c.form, m)) return status;
   const size_t most = c.form == convert::FMT_SREC ? 250 : 255;
   if (c.shape.record_bytes > most)

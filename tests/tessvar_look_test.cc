@@ -206,6 +206,7 @@ TEST(TessvarDiff, ComparesByContentWhateverTheForm) {
 
 TEST(TessvarCli, HelpVersionAndUsageErrors) {
   TempDir dir;
+  dir.write("a.hex", ihex_of(block(0x100, 0x10, 1)));  // each refusal comes before reading it
   RunResult r = run_tessvar(dir, {"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 41), "Usage: tessvar SUBCOMMAND [options] ...\n\n");
@@ -251,6 +252,17 @@ TEST(TessvarCli, HelpVersionAndUsageErrors) {
        "tessvar: --line-end: binary output has no line ends\n"},
       {{"build", "--format", "bin", "-o", "x.hex", "--record-bytes", "32", "a.hex"},
        "tessvar: --record-bytes: binary output has no records\n"},
+      // Nor is an option the build would otherwise leave out: a second
+      // checksum (the first was dropped, its ",be" given to the second), a
+      // checksum range with no checksum, padding past the range.
+      {{"build", "-o", "x.hex", "--checksum", "SUM-16@0x200,be", "--checksum", "SUM-16@0x300",
+        "a.hex"},
+       "tessvar: --checksum can be given only once: a build stores one checksum\n"},
+      {{"build", "-o", "x.hex", "--checksum-range", "0-0xFF", "a.hex"},
+       "tessvar: --checksum-range needs --checksum\n"},
+      {{"build", "-o", "x.bin", "--range", "0x100-0x10F", "--pad-to", "0x200", "a.hex"},
+       "tessvar: --pad-to 0x00000200 lies beyond --range 0x00000100-0x0000010F, which the output "
+       "covers exactly\n"},
       // An S0 record holds 252 bytes of text: a longer one is not cut short.
       {{"build", "-o", "x.srec", "--header", std::string(253, 'h'), "a.hex"},
        "tessvar: --header: '" + std::string(253, 'h') + "' is not a text of up to 252 bytes\n"},
