@@ -40,9 +40,16 @@ bool find(image_list& one, messenger& m, findings* f) {
   constexpr uint64_t CHUNK = 64 * 1024;
   for (const overlap_check& c : checks) {
     f->twice_bytes += c.a.length;
-    if (f->twice_differ) continue;
-    for (uint64_t at = 0; at < c.a.length && !f->twice_differ; at += CHUNK) {
-      const uint64_t n = std::min(CHUNK, c.a.length - at);
+    // The checks go by address, but a stretch given three times or more has
+    // one check for each further giving: a later check of the same stretch
+    // may differ lower down, so those that begin below the difference found
+    // are read too, up to it.
+    if (f->twice_differ && c.a.start >= f->first_difference) continue;
+    const uint64_t length =
+        f->twice_differ ? std::min(c.a.length, f->first_difference - c.a.start) : c.a.length;
+    bool differs = false;
+    for (uint64_t at = 0; at < length && !differs; at += CHUNK) {
+      const uint64_t n = std::min(CHUNK, length - at);
       a.clear();
       b.clear();
       bool ok = walker.read_piece(c.a, at, n, [&](uint64_t, const uint8_t* d, size_t k) {
@@ -53,7 +60,7 @@ bool find(image_list& one, messenger& m, findings* f) {
       if (!ok) return false;
       auto d = std::mismatch(a.begin(), a.end(), b.begin());
       if (d.first != a.end()) {
-        f->twice_differ = true;
+        differs = f->twice_differ = true;
         f->first_difference = c.a.start + at + static_cast<uint64_t>(d.first - a.begin());
       }
     }

@@ -100,6 +100,25 @@ TEST(TessvarInfo, JsonGivesFileNamesAsTheirCharacters) {
       << r.out;
 }
 
+// Bytes given three times: the first giving disagrees with the second at
+// 0x12 and with the third at 0x11. The first difference is the lower one,
+// whichever giving shows it.
+TEST(TessvarInfo, FirstDifferenceIsTheLowestAddressOfBytesGivenThreeTimes) {
+  TempDir dir;
+  dir.write("app.hex", record_text::ihex_record(0, 0x10, {1, 1, 1, 1}) + "\n" +
+                           record_text::ihex_record(0, 0x10, {1, 1, 2, 1}) + "\n" +
+                           record_text::ihex_record(0, 0x10, {1, 3, 1, 1}) + "\n:00000001FF\n");
+  RunResult r = run_tessvar(dir, {"info", "app.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  given twice  8 bytes, values differ (first at 0x00000011)\n"),
+            std::string::npos)
+      << r.out;
+  r = run_tessvar(dir, {"info", "--json", "app.hex"});
+  EXPECT_NE(r.out.find("\"given_twice\":{\"bytes\":8,\"agree\":false,\"first_difference\":17}"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(TessvarInfo, ARefusedFileIsNamedAndTheOthersShown) {
   TempDir dir;
   dir.write("ok.hex", ihex_of(block(0, 2, 1)));
