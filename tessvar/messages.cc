@@ -39,6 +39,10 @@ constexpr row ROWS[] = {
      "標準入力: 一時ファイルに保存できません"},
     {msg::STDIN_TWICE, "standard input (-) can be given only once",
      "標準入力 (-) は 1 回だけ指定できます"},
+    {msg::STDOUT_IS_INPUT,
+     "%s: standard output leads to this input file; what tessvar prints would go into it",
+     "%s: 標準出力がこの入力ファイルにつながっています。tessvar "
+     "の出力がこのファイルに入ってしまいます"},
     {msg::NOT_AN_IMAGE,
      "%s: neither Intel HEX nor S-records; to read it as binary, give its load address "
      "(%s@ADDRESS)",

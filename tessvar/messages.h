@@ -33,6 +33,7 @@ enum class msg : uint16_t {
   CANNOT_READ,
   STDIN_SPOOL,
   STDIN_TWICE,
+  STDOUT_IS_INPUT,
   NOT_AN_IMAGE,
   EMPTY_FILE,
   BAD_LINE,

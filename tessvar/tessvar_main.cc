@@ -18,6 +18,7 @@
 #include "messages.h"
 #include "numbers.h"
 #include "platform/arguments.h"
+#include "platform/fs.h"
 #include "platform/interrupts.h"
 #include "platform/user_language.h"
 
@@ -126,6 +127,19 @@ bool only_one_stdin(const std::vector<input_spec>& inputs, messenger& m) {
   return false;
 }
 
+// Standard output redirected into an input (">> app.hex", "1<> app.hex")
+// would get the results, or the image, written into the file being read:
+// refused before anything is read or printed (the message on standard
+// error, since standard output is the file kept safe).
+bool stdout_is_no_input(const std::vector<input_spec>& inputs, messenger& m) {
+  for (const input_spec& s : inputs)
+    if (s.path != "-" && platform::standard_output_is(s.path)) {
+      m.error(msg::STDOUT_IS_INPUT, {s.name});
+      return false;
+    }
+  return true;
+}
+
 int info_command(const std::vector<std::string>& args, messenger& m) {
   arg_reader r(args, m);
   std::string item;
@@ -144,6 +158,7 @@ int info_command(const std::vector<std::string>& args, messenger& m) {
   }
   if (files.empty()) return usage_error(m, msg::NO_INPUT);
   if (!only_one_stdin(files, m)) return USAGE;
+  if (!stdout_is_no_input(files, m)) return 1;
   return run_info(files, json, m);
 }
 
@@ -165,6 +180,7 @@ int diff_command(const std::vector<std::string>& args, messenger& m) {
   }
   if (files.size() != 2) return usage_error(m, msg::TWO_INPUTS);
   if (!only_one_stdin(files, m)) return USAGE;
+  if (!stdout_is_no_input(files, m)) return USAGE;  // diff: 2 is an error
   return run_diff(files[0], files[1], all, m);
 }
 
@@ -503,6 +519,7 @@ int build_command(const std::vector<std::string>& args, messenger& m) {
     return usage_error(m, msg::RECORD_BYTES_RANGE,
                        {decimal(c.shape.record_bytes),
                         c.form == convert::FMT_SREC ? "S-record" : "Intel HEX", decimal(most)});
+  if (!stdout_is_no_input(c.inputs, m)) return 1;
   return run_build(c, m);
 }
 

@@ -520,6 +520,51 @@ TEST(TessvarBuild, StandardOutput) {
   EXPECT_EQ(dir.list(), std::vector<std::string>{"in.srec"});
 }
 
+// Standard output appended to an input (">> in.hex") would get the image or
+// the results written into the file being read: refused, the message on
+// standard error, the file as it was. Elsewhere the results go there.
+TEST(TessvarBuild, StandardOutputThatIsAnInputIsRefused) {
+  SKIP_ON_WEB_BUILD("standard output is the page's, never a file");
+  using namespace testing_support;
+  const std::string in = ihex_of(block(0x2000, 8, 9));
+  struct redirect_case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<redirect_case> cases = {
+      {{"build", "-o", "-", "--format", "ihex", "in.hex"}, 1},
+      {{"build", "-o", "out.hex", "other.hex", "in.hex"}, 1},
+      {{"info", "other.hex", "in.hex"}, 1},
+      {{"diff", "in.hex", "other.hex"}, 2},
+  };
+  for (const redirect_case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " >> in.hex");
+    TempDir dir;
+    dir.write("in.hex", in);
+    dir.write("other.hex", ihex_of(block(0x3000, 8, 9)));
+    child ch = launch(tool_command(TESSVAR, c.args),
+                      {dir.path(), stream::null(), stream::file(dir.file("in.hex"), true),
+                       stream::pipe(), [] { setenv("LC_ALL", "C", 1); }});
+    std::string err;
+    read_pipes(ch, nullptr, &err);
+    EXPECT_EQ(wait_child(ch.pid).status, c.status);
+    EXPECT_EQ(err,
+              "tessvar: in.hex: standard output leads to this input file; what tessvar prints "
+              "would go into it\n");
+    EXPECT_EQ(dir.read("in.hex"), in);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"in.hex", "other.hex"}));
+  }
+  TempDir dir;
+  dir.write("in.hex", in);
+  child ch = launch(tool_command(TESSVAR, {"info", "in.hex"}),
+                    {dir.path(), stream::null(), stream::file(dir.file("log.txt")), stream::pipe(),
+                     [] { setenv("LC_ALL", "C", 1); }});
+  std::string err;
+  read_pipes(ch, nullptr, &err);
+  EXPECT_EQ(wait_child(ch.pid).status, 0) << err;
+  EXPECT_EQ(dir.read("log.txt").substr(0, 18), "in.hex: Intel HEX\n");
+}
+
 TEST(TessvarBuild, ByteOrderMarkBlankLinesAndLowerCase) {
   TempDir dir;
   dir.write("bom.hex", "\xEF\xBB\xBF:020000000a0bE9\n\n:00000001ff\n");
