@@ -31,8 +31,10 @@ void ihex_writer::write_end() {
   if (has_start_) {
     uint8_t data[4];
     if (addressing_ == ihex_addressing::SEGMENT) {
-      put_big_endian(data, (start_ >> 4) & 0xF000, 2);
-      put_big_endian(data + 2, start_ & 0xFFFF, 2);
+      const uint32_t cs =
+          start_segment_ >= 0 ? static_cast<uint32_t>(start_segment_) : (start_ >> 4) & 0xF000;
+      put_big_endian(data, cs, 2);
+      put_big_endian(data + 2, start_ - (cs << 4), 2);
       write_line(START_SEGMENT_LAYOUT, 0, data, 4);
     } else {
       put_big_endian(data, start_, 4);

@@ -20,7 +20,8 @@ class ihex_writer final : public record_writer {
       : record_writer(out, shape, IHEX_DATA_LAYOUT, true),
         addressing_(shape.ihex_address),
         has_start_(shape.has_start),
-        start_(shape.start) {}
+        start_(shape.start),
+        start_segment_(shape.start_segment) {}
 
  private:
   void window_moved(uint32_t base) override;
@@ -29,6 +30,7 @@ class ihex_writer final : public record_writer {
   const ihex_addressing addressing_;
   const bool has_start_;
   const uint32_t start_;
+  const int32_t start_segment_;
 };
 
 }  // namespace convert

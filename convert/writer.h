@@ -53,6 +53,9 @@ struct output_shape {
   std::string header{};
   bool has_start = false;  // a start address record (Intel HEX 03 or 05; S7, S8, S9)
   uint32_t start = 0;
+  // Intel HEX 03: the CS to give (IP is what start leaves), as a program
+  // entered under another CS reads its segment wrong; -1: IP the low 16 bits.
+  int32_t start_segment = -1;
 };
 
 }  // namespace convert

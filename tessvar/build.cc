@@ -215,6 +215,14 @@ bool build_job::fit_records() {
         }
         shape_.has_start = true;
         shape_.start = static_cast<uint32_t>(moved);
+        // An 03 record's CS moves with the image when the offset is whole
+        // paragraphs; its IP stays.
+        const int32_t cs = in->facts().start_segment;
+        if (cs >= 0 && config_.offset % 16 == 0) {
+          const int64_t moved_cs = cs + config_.offset / 16;
+          if (moved_cs >= 0 && moved_cs <= 0xFFFF)
+            shape_.start_segment = static_cast<int32_t>(moved_cs);
+        }
         break;
       }
   }
@@ -239,7 +247,7 @@ bool build_job::fit_records() {
       m_.error(msg::SEGMENT_TOO_HIGH, {hex32(hi_ - 1)});
       return false;
     }
-    if (shape_.has_start && shape_.start >= 0x100000) {
+    if (shape_.has_start && shape_.start_segment < 0 && shape_.start >= 0x100000) {
       m_.error(msg::START_TOO_HIGH, {hex32(shape_.start)});
       return false;
     }

@@ -156,6 +156,7 @@ bool input_image::take_record(const record_line& r, bool lenient, messenger& m) 
     case line_type::START:
       facts_.has_start = true;
       facts_.start = r.address;
+      facts_.start_segment = r.segment;
       facts_.start_record = code();
       return true;
     case line_type::HEADER:

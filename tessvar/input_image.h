@@ -42,7 +42,8 @@ struct image_facts {
   uint64_t data_bytes = 0;
   bool has_start = false;
   uint32_t start = 0;
-  std::string start_record;  // "05", "S7", ...
+  std::string start_record;    // "05", "S7", ...
+  int32_t start_segment = -1;  // from 03: its CS, which 1234:5678 and 1000:79B8 do not share
   bool has_header = false;
   std::string header;  // the S0 record's data bytes
   int64_t bad_checksums = 0;

@@ -132,6 +132,7 @@ read_result record_source::take_ihex(const convert::record_fields& f, record_lin
       r->type = line_type::START;
       // CS:IP as the address it names.
       r->address = f.type_code == 0x05 ? value(4) : (value(2) << 4) + (value(4) & 0xFFFF);
+      r->segment = f.type_code == 0x03 ? static_cast<int32_t>(value(2)) : -1;
       return read_result::RECORD;
     default:
       return refuse(msg::WHY_TYPE);

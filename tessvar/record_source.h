@@ -30,6 +30,7 @@ struct record_line {
   line_type type = line_type::DATA;
   uint8_t type_code = 0;          // as the line spells it: 0x00-0x05, or the digit after 'S'
   uint32_t address = 0;           // DATA: the first byte's (base added); END, START: start address
+  int32_t segment = -1;           // START from 03: its CS (the address alone loses it)
   const uint8_t* data = nullptr;  // DATA, HEADER: the bytes, valid until the next read
   size_t count = 0;               // bytes at data
   bool checksum_ok = true;

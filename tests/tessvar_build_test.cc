@@ -417,6 +417,40 @@ TEST(TessvarBuild, IntelHexAddressingLineEndsHeaderAndStart) {
   EXPECT_NE(r.err.find("--ihex-address linear"), std::string::npos) << r.err;
 }
 
+// An 03 record's CS:IP written as 03 again keeps its CS: 1234:5678 and
+// 1000:79B8 name the same byte, but a program entered under the other CS
+// finds its near jumps and data elsewhere. An offset of whole paragraphs
+// moves the CS; any other offset leaves only the address to keep.
+TEST(TessvarBuild, SegmentStartKeepsItsCodeSegment) {
+  TempDir dir;
+  std::string in = record_text::ihex_record(2, 0, {0x12, 0x34}) + "\r\n" +
+                   record_text::ihex_record(0, 0x5678, {0x90}) + "\r\n";
+  dir.write("in.hex",
+            in + record_text::ihex_record(3, 0, {0x12, 0x34, 0x56, 0x78}) + "\r\n:00000001FF\r\n");
+  dir.write("top.hex",
+            in + record_text::ihex_record(3, 0, {0xFF, 0xFF, 0xFF, 0xFF}) + "\r\n:00000001FF\r\n");
+  struct start_case {
+    std::string input, offset;
+    std::vector<unsigned> cs_ip;
+  };
+  const std::vector<start_case> cases = {
+      {"in.hex", "0", {0x12, 0x34, 0x56, 0x78}},
+      {"in.hex", "0x100", {0x12, 0x44, 0x56, 0x78}},
+      {"in.hex", "-0x100", {0x12, 0x24, 0x56, 0x78}},
+      {"in.hex", "0x108", {0x10, 0x00, 0x7A, 0xC0}},  // not whole paragraphs: 0x17AC0
+      {"top.hex", "0", {0xFF, 0xFF, 0xFF, 0xFF}},     // 0x10FFEF, past 1 MiB
+  };
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.input + " --offset " + c.offset);
+    RunResult r = run_tessvar(dir, {"build", "-o", "out.hex", "--ihex-address", "segment",
+                                    "--offset", c.offset, c.input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = dir.read("out.hex");
+    const std::string start = record_text::ihex_record(3, 0, c.cs_ip) + "\r\n:00000001FF\r\n";
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), start.size())), start) << out;
+  }
+}
+
 // --- inputs that are refused, outputs that stay ---------------------------------
 
 TEST(TessvarBuild, BadInputsAreRefusedAndTheOutputStays) {
