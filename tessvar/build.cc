@@ -340,8 +340,12 @@ int build_job::run() {
       !write_output())
     return 1;
   if (config_.output != "-") {
-    m_.say(msg::BUILT, {config_.output, form_name(config_.form), hex32(lo_), hex32(hi_ - 1),
-                        decimal(written_)});
+    if (written_ == 1)
+      m_.say(msg::BUILT_ONE_BYTE,
+             {config_.output, form_name(config_.form), hex32(lo_), hex32(hi_ - 1)});
+    else
+      m_.say(msg::BUILT, {config_.output, form_name(config_.form), hex32(lo_), hex32(hi_ - 1),
+                          decimal(written_)});
     if (config_.sum.kind != nullptr) {
       std::string value = hex32(sum_value_).substr(10 - 2 * static_cast<size_t>(slot_bytes_));
       m_.say(msg::BUILT_CHECKSUM,

@@ -118,6 +118,7 @@ constexpr row ROWS[] = {
     {msg::WHY_WRAPS, "its data run past address 0xFFFFFFFF",
      "データがアドレス 0xFFFFFFFF を超えます"},
     {msg::BUILT, "%s: %s, %s-%s, %s data bytes", "%s: %s, %s-%s, データ %s バイト"},
+    {msg::BUILT_ONE_BYTE, "%s: %s, %s-%s, 1 data byte", "%s: %s, %s-%s, データ 1 バイト"},
     {msg::BUILT_CHECKSUM, "%s: %s %s at %s", "%s: %s %s (アドレス %s)"},
     {msg::DIFF_SAME, "%s and %s hold the same data (%s bytes)",
      "%s と %s のデータは同じです (%s バイト)"},

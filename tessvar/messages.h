@@ -69,6 +69,7 @@ enum class msg : uint16_t {
   WHY_WRAPS,
   // build
   BUILT,
+  BUILT_ONE_BYTE,
   BUILT_CHECKSUM,
   // diff
   DIFF_SAME,

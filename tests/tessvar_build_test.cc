@@ -190,6 +190,9 @@ TEST(TessvarBuild, BinaryBeginsAtTheLowestAddress) {
   EXPECT_EQ(dir.read("app.bin"),
             bytes_of({0x11, 0x11, 0x11, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x22, 0x22}));
   EXPECT_EQ(r.out, "app.bin: binary, 0x08000000-0x08000009, 10 data bytes\n");
+  r = run_tessvar(dir, {"build", "-o", "one.bin", "--range", "0x08000000-0x08000000", "app.hex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "one.bin: binary, 0x08000000-0x08000000, 1 data byte\n");
   r = run_tessvar(dir, {"build", "-o", "app.bin", "--fill", "0", "app.hex"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("app.bin"), bytes_of({0x11, 0x11, 0x11, 0x11, 0, 0, 0, 0, 0x22, 0x22}));
