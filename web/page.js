@@ -794,7 +794,8 @@
     box.setAttribute('aria-busy', 'true');
     const inputs = [...build_inputs];
     try {
-      const r = await tessvar.info(inputs.map(input_arg), build_files());
+      // After '--', an input whose name begins with '-' is no option.
+      const r = await tessvar.info(['--', ...inputs.map(input_arg)], build_files());
       if (mine !== map_choice) return;
       const found = (r.info && r.info.files) || [];
       const named = (f, input) => [f.file, as_utf8(f.file)].some((n) => n === input_arg(input) || n === input.name);
@@ -903,7 +904,7 @@
     if (value('b-checksum'))
       args.push('--checksum', `${value('b-checksum')}@${value('b-checksum-at')}${value('b-order') === 'be' ? ',be' : ''}`);
     if (form !== 'bin') args.push('--record-bytes', value('b-record-bytes') || '16');
-    return [...args, ...build_inputs.map(input_arg)];
+    return [...args, '--', ...build_inputs.map(input_arg)];
   }
 
   async function run_build() {

@@ -303,14 +303,15 @@ async function check_tessvar_interface(dir) {
   assert.strictEqual(diff.status, 1, 'images that differ');
 }
 
-// The Build panel: a HEX file (a Japanese name) and a binary at its load
-// address merged with a fill and a CRC-32 into a binary, as the native
-// tessvar makes it; the map gives each input a colour of its own; an overlap
-// is marked on the map and refused with tessvar's message, and offers
-// nothing to download; a usage error's status line gives its reason.
+// The Build panel: a HEX file (a Japanese name) and a binary (a name that
+// begins with '-') at its load address merged with a fill and a CRC-32 into
+// a binary, as the native tessvar makes it; the map gives each input a colour
+// of its own; an overlap is marked on the map and refused with tessvar's
+// message, and offers nothing to download; a usage error's status line gives
+// its reason.
 async function check_build(page, dir, downloads) {
   const hex_file = fixture(dir, 'アプリ.hex', base_line(0x0800) + data_line(0, SIXTEEN) + data_line(16, SIXTEEN) + END_LINE);
-  const bin_file = path.join(dir, 'boot.bin');
+  const bin_file = path.join(dir, '-boot.bin');  // a name that could be taken for an option
   fs.writeFileSync(bin_file, Buffer.from(SIXTEEN.map((i) => 0xa0 + i)));
   const map_ready = () => page.waitForSelector('#b-map[aria-busy="false"]', {timeout: 120000});
   await (await page.$('#b-input')).uploadFile(hex_file, bin_file);
@@ -335,7 +336,7 @@ async function check_build(page, dir, downloads) {
     return page.$eval('#b-status', (e) => e.textContent);
   };
   const args = (address) => ['build', '-o', 'image.bin', '--format', 'bin', '--overlap', 'error', '--fill', '0x00',
-    '--checksum', 'CRC-32@0x08000110', 'アプリ.hex', 'boot.bin@' + address];
+    '--checksum', 'CRC-32@0x08000110', '--', 'アプリ.hex', '-boot.bin@' + address];
   const want = native_tessvar(args('0x08000100'), [hex_file, bin_file]);
   assert.strictEqual(want.status, 0, want.stderr);
   assert.match(await run(), /^Finished/);
@@ -351,7 +352,7 @@ async function check_build(page, dir, downloads) {
   await set_address('0x08000010');
   assert.strictEqual(await page.$$eval('#b-map rect.overlap', (r) => r.length), 1, 'the overlap is marked');
   assert.match(await page.$eval('#b-map .overlaps', (e) => e.textContent),
-    /アプリ\.hex and boot\.bin at 0x08000010-0x0800001F/);
+    /アプリ\.hex and -boot\.bin at 0x08000010-0x0800001F/);
   const refused = native_tessvar(args('0x08000010'), [hex_file, bin_file]);
   assert.strictEqual(refused.status, 1);
   assert.match(await run(), /^Failed \(exit status 1\)/);
