@@ -251,6 +251,37 @@ TEST(QuorAppendEnd, LastLineGetsItsLineEnd) {
   }
 }
 
+// Every reader stops at a 0x1A byte, and a change writes what it read: a
+// module after the byte would be dropped by any change, so none is made.
+// 0x1A bytes and line ends after it (an editor's padding) are no loss.
+TEST(QuorChange, TextAfterA1AByteRefusesTheChange) {
+  const std::string library = "S\r\nC 0\r\nD 0\r\nPC a 0\r\nE\r\n\x1AS\r\nPC b 0\r\nE\r\n";
+  const std::string refusal = "ライブラリの 1A(EOF) の後ろに行があります [x.lib]!!!\n";
+  const struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string shown;
+  } cases[] = {
+      {"append", {"+beep.obj"}, "Append function\n" + refusal},
+      {"delete of the module before it", {"-a"}, refusal},
+      {"delete of a name after it", {"-b"}, refusal},
+      {"update", {"-+beep.obj"}, refusal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("x.lib", library);
+    dir.write("beep.obj", BEEP_OBJ);
+    std::vector<std::string> args{"x.lib"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = quor(dir, args);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(console(c.shown), r.out);
+    EXPECT_EQ(library, dir.read("x.lib"));
+    EXPECT_EQ((std::vector<std::string>{"beep.obj", "x.lib"}), dir.list());
+  }
+}
+
 TEST(QuorLongLines, AreKeptWholeThroughAppendAndDelete) {
   TempDir dir;
   const std::string name(150, 'n');
