@@ -37,6 +37,9 @@ enum class fault_kind {
   // A library with text after a 0x1A byte (its path): every reader stops at
   // that byte, so a change, which writes what it read, would drop the rest.
   LIBRARY_AFTER_END_OF_TEXT,
+  // A library with lines that end in a CR alone (its path): every reader
+  // drops CRs, so a change would join those lines.
+  LIBRARY_LONE_CR,
 };
 
 struct fault {

@@ -1,8 +1,6 @@
 // One change of a library (see library_change.h).
 #include "library_change.h"
 
-#include <algorithm>
-
 #include "show_library.h"
 
 namespace libmgr {
@@ -11,32 +9,38 @@ namespace {
 
 constexpr char END_OF_TEXT = 0x1A;
 
-// True when a 0x1A byte has text after it. Such bytes are invisible to
-// every reader, and a change writes only what it read, so it would drop
-// them; 0x1A bytes and line ends after the first 0x1A (an editor's padding)
-// are no loss.
-bool text_after_end_of_text(platform::in_file& library) {
-  bool after = false;
+// What in the library's bytes a change would lose, as the fault's kind, or
+// NONE. A change writes what it read, and every reader stops at a 0x1A
+// byte and drops CR bytes: text after a 0x1A would be dropped, and lines
+// that end in a CR alone (the old Mac OS) would be joined into one. 0x1A
+// bytes and line ends after the first 0x1A (an editor's padding), a run of
+// CRs before an LF, and a CR that ends the text are no loss.
+fault_kind what_a_change_would_lose(platform::in_file& library) {
+  bool after = false;    // a 0x1A has ended the text
+  bool cr_open = false;  // the text so far ends in a CR
   for (std::string_view block = library.read_raw(); !block.empty(); block = library.read_raw()) {
-    size_t from = 0;
-    if (!after) {
-      from = block.find(END_OF_TEXT);
-      if (from == std::string_view::npos) continue;
-      after = true;
+    for (char c : block) {
+      if (after) {
+        if (c != END_OF_TEXT && c != '\r' && c != '\n')
+          return fault_kind::LIBRARY_AFTER_END_OF_TEXT;
+      } else if (c == END_OF_TEXT) {
+        after = true;
+      } else if (cr_open && c != '\r' && c != '\n') {
+        return fault_kind::LIBRARY_LONE_CR;
+      } else {
+        cr_open = c == '\r';
+      }
     }
-    if (std::any_of(block.begin() + static_cast<std::ptrdiff_t>(from), block.end(),
-                    [](char c) { return c != END_OF_TEXT && c != '\r' && c != '\n'; }))
-      return true;
   }
-  return false;
+  return fault_kind::NONE;
 }
 
 }  // namespace
 
 fault library_change::open_library() {
   if (!library_.open(library_path_)) return unreadable();
-  if (text_after_end_of_text(library_))
-    return {fault_kind::LIBRARY_AFTER_END_OF_TEXT, library_path_};
+  if (fault_kind lost = what_a_change_would_lose(library_); lost != fault_kind::NONE)
+    return {lost, library_path_};
   if (library_.failed() || !library_.seek(0)) return unreadable();
   library_.skip_byte_order_mark();
   return {};
