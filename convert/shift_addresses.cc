@@ -65,6 +65,19 @@ class shifter {
   srec_writer srec_;
 };
 
+// The shift ends at the end record, but data behind it (two files joined
+// with cat) would be left out of its output without a word, where the
+// conversions and format shaping take them: the first data record there is
+// refused. Blank and comment lines, other records and a line that is no
+// record end the look as they ended reading before.
+bool data_after_end(record_reader<SHIFT_POLICY>& reader, record* rec) {
+  for (;;) {
+    const line_kind k = reader.next(rec);
+    if (k == line_kind::RECORD && rec->type == record_type::DATA && rec->count > 0) return true;
+    if (k != line_kind::RECORD && k != line_kind::UNMARKED) return false;
+  }
+}
+
 // Every line through the shifter, then the writer of the input's form
 // finished; or what went wrong first.
 fault shift_all(platform::in_file& in, const mode_input& in_source, mode_output& output,
@@ -75,7 +88,10 @@ fault shift_all(platform::in_file& in, const mode_input& in_source, mode_output&
     line_kind k = reader.next(&rec);
     if (k == line_kind::END_OF_INPUT || output.failed()) break;
     const step s = sh.handle(k, rec);
-    if (s == step::STOP) break;
+    if (s == step::STOP) {
+      if (data_after_end(reader, &rec)) return {fault_kind::BAD_LINE, std::string(reader.line())};
+      break;
+    }
     if (s == step::FAIL) return {fault_kind::BAD_LINE, std::string(reader.line())};
     if (s == step::TOO_LONG) return too_long(reader.line());
   }

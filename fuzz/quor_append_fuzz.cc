@@ -43,7 +43,8 @@ const std::string& base_library() {
 // An object that would break the library it joins, read here on its own:
 // bytes that are no text (a NUL, a UTF-16 byte-order mark), a line a delete
 // would take for a module start, a function line without a name, or no end
-// record for the module's end line.
+// record for the module's end line, or a line after the end record that
+// would be copied outside the module (all but blank lines and E lines).
 bool breaks_library(const std::string& object) {
   std::vector<std::string> lines = fz::text_lines(object);
   bool end_record = false;
@@ -53,6 +54,7 @@ bool breaks_library(const std::string& object) {
     if (i == 0 && (l.starts_with("\xFF\xFE") || l.starts_with("\xFE\xFF"))) return true;
     if (l[0] == 'S') return true;
     if (l[0] == 'P' && fz::name_of(l).empty()) return true;
+    if (end_record && l[0] != 'E' && l.find_first_not_of(" \t\n") != std::string::npos) return true;
     end_record = end_record || l.starts_with(":00000001FF");
   }
   return !end_record;

@@ -26,10 +26,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string after;
   delete_text(before, target, &after);
   if (on_files(data, size)) {
+    // Text after a 0x1A, which no reader sees, or a CR that ends a line
+    // alone, refuses every change of the file: the change would drop that
+    // text or join those lines.
+    const size_t eot = before.find('\x1A');
+    const std::string text = before.substr(0, eot);
+    bool lone_cr = false;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+      lone_cr = lone_cr || (text[i] == '\r' && text[i + 1] != '\r' && text[i + 1] != '\n');
+    const bool hidden_text =
+        lone_cr || (eot != std::string::npos &&
+                    before.find_first_not_of("\x1A\r\n", eot) != std::string::npos);
     std::string library = write_file("x.lib", before);
-    check(!libmgr::delete_module(empty_table<1>(), library, target), "the delete on a file failed");
+    libmgr::fault f = libmgr::delete_module(empty_table<1>(), library, target);
     check_no_temporary();
-    check(read_file(library) == after, "the delete on a file wrote other bytes than on memory");
+    if (hidden_text) {
+      check(f.kind == libmgr::fault_kind::LIBRARY_AFTER_END_OF_TEXT ||
+                f.kind == libmgr::fault_kind::LIBRARY_LONE_CR,
+            "a delete on a file with text after a 0x1A or a lone CR was not refused");
+      check(read_file(library) == before, "a refused delete changed the file");
+    } else {
+      check(!f, "the delete on a file failed");
+      check(read_file(library) == after, "the delete on a file wrote other bytes than on memory");
+    }
   }
   check(load_and_check(table, after), "delete wrote a library that does not load");
   for (const std::string& n : checked_key_table(table))

@@ -147,14 +147,35 @@ expected conversion(const std::vector<std::string_view>& lines, bool ihex) {
   return e;
 }
 
+// After the shift's end record: a data record with bytes (of the file's
+// form, well formed) before the first line that is neither a record nor a
+// blank or comment line.
+bool data_after_end(const std::vector<std::string_view>& lines, size_t from, int form) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    std::string_view l = lines[i];
+    if (l.find('\0') != std::string_view::npos) return false;
+    const start s = start_of(l);
+    if (s == start::BLANK || s == start::OTHER) continue;
+    const int f = s == start::IHEX ? 1 : s == start::SREC ? 2 : 0;
+    if (f != form || l.size() > LONGEST_LINE) return false;
+    const reading r = read_record(l, f == 1);
+    if (!r.ok) return false;
+    const bool data = f == 1 ? r.type == 0 : r.type >= 1 && r.type <= 3;
+    if (data && !r.data.empty()) return true;
+  }
+  return false;
+}
+
 // The shift (shaping: true): blank and comment lines skipped, one form per
-// file from the first record; the shift stops at an end record and refuses
-// types it does not take, shaping takes every type and skips words of an S.
+// file from the first record; the shift stops at an end record (refusing
+// data behind it) and refuses types it does not take, shaping takes every
+// type and skips words of an S.
 expected shift_or_shape(const std::vector<std::string_view>& lines, bool shaping) {
   expected e;
   reader_state st;
   int form = 0;  // 1 Intel HEX, 2 S-record
-  for (std::string_view l : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view l = lines[i];
     if (l.find('\0') != std::string_view::npos) return REFUSED;
     const start s = start_of(l);
     if (s == start::BLANK || s == start::OTHER || (shaping && s == start::MARKED && l[0] == 'S'))
@@ -168,7 +189,10 @@ expected shift_or_shape(const std::vector<std::string_view>& lines, bool shaping
     if (!shaping) {
       const bool end = f == 1 ? r.type == 1 : r.type == 9;
       const bool taken = f == 1 ? r.type == 0 || r.type == 2 || r.type == 4 : r.type <= 3;
-      if (end) break;
+      if (end) {
+        if (data_after_end(lines, i + 1, form)) return REFUSED;
+        break;
+      }
       if (!taken) return REFUSED;
     }
     take(e, st, r, f == 1);

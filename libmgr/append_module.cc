@@ -6,6 +6,7 @@
 // the module's header lines and the object's lines.
 #include "append_module.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,11 @@ fault_kind breaking_line(std::string_view line, bool first) {
   if (is_function_line(line) && function_name(line).empty())
     return fault_kind::OBJECT_NAMELESS_FUNCTION;
   return fault_kind::NONE;
+}
+
+bool blank_line(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
 }
 
 // Takes the name and value of a function line and registers the name.
@@ -79,6 +85,11 @@ fault gather_object(key_table& names, platform::in_file& object, object_summary*
     if (fault_kind refused = breaking_line(line, first); refused != fault_kind::NONE)
       return {refused, {}};
     first = false;
+    // What follows the end record would be copied after the module's end
+    // line, outside every module. Lines that are not copied ("E...") and
+    // blank lines do no harm there.
+    if (end_record && !begins_with(line, "E") && !blank_line(line))
+      return {fault_kind::OBJECT_AFTER_END_RECORD, {}};
     if (is_function_line(line)) {
       if (fault f = take_function(names, summary->extent, line)) return f;
       ++summary->function_count;

@@ -47,6 +47,12 @@ fault_text text_of(fault_kind kind) {
       return {"関数名のない関数行があります [%s]!!!\n", shown_as::PATH, false};
     case fault_kind::OBJECT_NOT_TEXT:
       return {"テキストファイルではありません [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::OBJECT_AFTER_END_RECORD:
+      return {"エンドレコードの後ろに行があります [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::LIBRARY_LONE_CR:
+      return {"ライブラリに CR だけの改行があります [%s]!!!\n", shown_as::PATH, false};
+    case fault_kind::LIBRARY_AFTER_END_OF_TEXT:
+      return {"ライブラリの 1A(EOF) の後ろに行があります [%s]!!!\n", shown_as::PATH, false};
   }
   return {nullptr, shown_as::PATH, false};  // no kind of ours
 }

@@ -26,11 +26,20 @@ enum class fault_kind {
   // An object that would break the library (its path): a line that a delete
   // takes for a module start, no end record (the module would run on into
   // the next one), a function line without a name (no delete finds it), or
-  // no text at all (a NUL byte, a UTF-16 byte-order mark).
+  // no text at all (a NUL byte, a UTF-16 byte-order mark), or a line after
+  // the end record that would stand outside its module (a function line
+  // there is found by a delete, which then removes the module before it).
   OBJECT_MODULE_START,
   OBJECT_NO_END_RECORD,
   OBJECT_NAMELESS_FUNCTION,
   OBJECT_NOT_TEXT,
+  OBJECT_AFTER_END_RECORD,
+  // A library with text after a 0x1A byte (its path): every reader stops at
+  // that byte, so a change, which writes what it read, would drop the rest.
+  LIBRARY_AFTER_END_OF_TEXT,
+  // A library with lines that end in a CR alone (its path): every reader
+  // drops CRs, so a change would join those lines.
+  LIBRARY_LONE_CR,
 };
 
 struct fault {

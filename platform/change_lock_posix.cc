@@ -31,15 +31,19 @@ std::string base_name(const std::string& path) { return path.substr(path.rfind('
 }  // namespace
 
 // The file itself, links and `..` resolved; a file that does not exist yet is
-// in its folder, resolved the same way, under the name typed. None for a
-// folder or a device, which is never changed.
+// in its folder, resolved the same way, under its name at the end of the
+// links (a dangling link's target, where the new library is made, so that
+// a run through the link and a run on the target meet). None for a folder
+// or a device, which is never changed.
 std::string change_lock::lock_file_for(const std::string& path) {
   std::string file = real_path(path);
   struct stat st;
   if (!file.empty() && stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
   if (file.empty()) {
-    std::string folder = real_path(folder_of(path));
-    file = (folder.empty() ? folder_of(path) : folder) + "/" + base_name(path);
+    std::string end = resolve_links(path);
+    if (end.empty()) end = path;
+    std::string folder = real_path(folder_of(end));
+    file = (folder.empty() ? folder_of(end) : folder) + "/" + base_name(end);
   }
   std::string folder = folder_of(file);
   return (folder == "/" ? "" : folder) + "/." + base_name(file) + ".quor-lock";

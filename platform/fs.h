@@ -24,6 +24,12 @@ bool same_file(const std::string& a, const std::string& b);
 // writes. A terminal or another device (/dev/null, NUL) is never that file.
 bool standard_output_is(const std::string& path);
 
+// The path at the end of a chain of symbolic links; the path itself when it
+// is no link. The end may not exist yet. Empty when the chain loops or a link
+// cannot be read. POSIX builds only (Windows asks the system for the final
+// path of a file).
+std::string resolve_links(std::string path);
+
 // The folder that holds path: "." for a bare name.
 std::string folder_of(const std::string& path);
 

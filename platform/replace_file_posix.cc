@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "fs.h"
 #include "interrupts.h"
@@ -12,33 +11,6 @@
 
 namespace platform {
 namespace {
-
-constexpr int MAX_LINK_HOPS = 40;
-
-std::string read_link(const std::string& path) {
-  std::vector<char> buf(256);
-  for (;;) {
-    ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
-    buf.resize(buf.size() * 2);
-  }
-}
-
-// The path at the end of a chain of symbolic links; the path itself when it
-// is no link. The end may not exist yet. Empty when the chain loops or a link
-// cannot be read.
-std::string resolve_links(std::string path) {
-  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target = read_link(path);
-    if (target.empty()) return {};
-    if (target[0] != '/') target = folder_of(path) + "/" + target;
-    path = target;
-  }
-  return {};
-}
 
 mode_t new_file_mode() {
   mode_t mask = umask(0);

@@ -41,9 +41,10 @@ TEST_F(Shift, MovesEveryByte) {
        ":02000004FFFFFC\n:01FFF00011FF\n:00000001FF\n", 0},
       {"S0 dropped, S-records stay S-records", crlf("S00600004844521B\nS104001011DA\nS9030000FC\n"),
        "+100", "S104011011D9\nS9030000FC\n", 0},
-      {"lines after the end record are not read",
-       crlf(":0100000011EE\n:00000001FF\n:0100050022D8\n"), "+1", ":0100010011ED\n:00000001FF\n",
-       0},
+      {"lines after the end record that hold no data are not read",
+       crlf(":0100000011EE\n:00000001FF\n# "
+            "note\n:00000001FF\n:020000040001F9\n:zz\n:0100050022D8\n"),
+       "+1", ":0100010011ED\n:00000001FF\n", 0},
       {"no end record: normal end", crlf("S104001011DA\n"), "+1", "S104001111D9\nS9030000FC\n", 0},
       {"blank lines and comments are skipped", crlf("\n# comment\n:0100000011EE\n"), "+1",
        ":0100010011ED\n:00000001FF\n", 0},
@@ -69,6 +70,13 @@ TEST_F(Shift, Failures) {
       {"count beyond the line", crlf(":10000000AABB\n"), "+1", "ERROR :10000000AABB\n\n", 1},
       {"04 without its base", crlf(":02000004\n"), "+1", "ERROR :02000004\n\n", 1},
       {"S-record data without digits", crlf("S1050010zzzz\n"), "+1", "ERROR S1050010zzzz\n\n", 1},
+      // Data behind the end record (two files joined with cat) are never
+      // left out without a word: the conversions and -F take them.
+      {"data after the end record", crlf(":0100000011EE\n:00000001FF\n:0100050022D8\n"), "+1",
+       "ERROR :0100050022D8\n\n", 1},
+      {"S-record data after S9 and a header",
+       crlf("S104001011DA\nS9030000FC\nS00600004844521B\nS104002022B9\n"), "+1",
+       "ERROR S104002022B9\n\n", 1},
   };
   for (const auto& c : cases) check(c);
 }

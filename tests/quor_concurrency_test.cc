@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +54,37 @@ TEST(QuorTogether, EightAppendsStartedTogetherAllLand) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(want, got);  // every module, each once
   EXPECT_EQ(0, quor(dir, {"app.lib"}).status);
+}
+
+// A library made through a link that leads nowhere yet is made at the
+// link's target: a run through the link and a run on the target take the
+// same lock, or one of the two new libraries is lost.
+TEST(QuorTogether, AppendsThroughALinkAndOnItsNewTargetAllLand) {
+  SKIP_ON_WEB_BUILD("a page runs one tool at a time");
+  SKIP_ON_FOREIGN_BUILD("a POSIX symbolic link is no link to a program under Wine");
+  TempDir dir;
+  ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
+  ASSERT_EQ(0, symlink("sub/app.lib", dir.file("link.lib").c_str()));
+  std::vector<std::string> want;
+  for (int i = 0; i < 6; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'f');
+    dir.write(name + ".obj", object_defining(name));
+    want.push_back(name);
+  }
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    std::remove(dir.file("sub/app.lib").c_str());
+    std::vector<pid_t> runs;
+    for (size_t i = 0; i < want.size(); ++i) {
+      const std::string library = i % 2 ? "link.lib" : "sub/app.lib";
+      runs.push_back(start_quor(dir, {library, "+" + want[i] + ".obj"}));
+    }
+    for (pid_t pid : runs) EXPECT_EQ(0, wait_tool(pid));
+    std::vector<std::string> got = names_in(dir.read("sub/app.lib"));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(want, got);
+  }
 }
 
 TEST(QuorTogether, TwoAppendsOfOneNameExactlyOneWins) {

@@ -237,6 +237,7 @@ TEST(QuorAppendEnd, LastLineGetsItsLineEnd) {
   } cases[] = {
       {"no line end", "S\nC 0\nD 0\nPC a 0", "S\nC 0\nD 0\nPC a 0\r\n"},
       {"CR without LF", "S\r\nPC a 0\r", "S\r\nPC a 0\r\r\n"},
+      {"CR CR LF", "S\r\nPC a 0\r\r\nE\r\n", "S\r\nPC a 0\r\r\nE\r\n"},
       {"0x1A ends the text and goes", "S\r\nPC a 0\r\nE\r\n\x1A\x1A", "S\r\nPC a 0\r\nE\r\n"},
       {"empty library", "", ""},
   };
@@ -248,6 +249,52 @@ TEST(QuorAppendEnd, LastLineGetsItsLineEnd) {
     EXPECT_EQ(0, r.status) << c.what;
     EXPECT_EQ(c.kept + crlf(BEEP_MODULE_NO_EXTENTS), dir.read("x.lib")) << c.what;
     EXPECT_EQ(0, quor(dir, {"x.lib", "-beep"}).status) << c.what;
+  }
+}
+
+// A change writes what it read, and every reader stops at a 0x1A byte and
+// drops CR bytes: a library whose modules lie after a 0x1A, or whose lines
+// end in a CR alone (the old Mac OS), would lose them or have its lines
+// joined, so no change is made. 0x1A bytes and line ends after the 0x1A (an
+// editor's padding), CR CR LF and a CR at the end are no loss (see
+// QuorAppendEnd).
+TEST(QuorChange, LibraryThatAChangeWouldMangleIsLeftAlone) {
+  const struct Library {
+    const char* what;
+    std::string bytes;
+    std::string refusal;
+  } libraries[] = {
+      {"modules after a 0x1A", "S\r\nC 0\r\nD 0\r\nPC a 0\r\nE\r\n\x1AS\r\nPC b 0\r\nE\r\n",
+       "ライブラリの 1A(EOF) の後ろに行があります [x.lib]!!!\n"},
+      {"lines that end in a CR alone", "S\rC 0\rD 0\rPC a 0\rE\rS\rC 0\rD 0\rPC b 0\rE\r",
+       "ライブラリに CR だけの改行があります [x.lib]!!!\n"},
+      {"one CR alone among CR LF", "S\r\nC 0\r\nD 0\r\nPC a 0\rPC b 0\r\nE\r\n",
+       "ライブラリに CR だけの改行があります [x.lib]!!!\n"},
+  };
+  const struct Change {
+    const char* what;
+    std::vector<std::string> options;
+    bool announced;  // the append's head line comes before the library is read
+  } changes[] = {
+      {"append", {"+beep.obj"}, true},
+      {"delete of the first module", {"-a"}, false},
+      {"delete of a name the readers do not see", {"-b"}, false},
+      {"update", {"-+beep.obj"}, false},
+  };
+  for (const Library& l : libraries) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(l.what) + ", " + c.what);
+      TempDir dir;
+      dir.write("x.lib", l.bytes);
+      dir.write("beep.obj", BEEP_OBJ);
+      std::vector<std::string> args{"x.lib"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      RunResult r = quor(dir, args);
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(console((c.announced ? "Append function\n" : "") + l.refusal), r.out);
+      EXPECT_EQ(l.bytes, dir.read("x.lib"));
+      EXPECT_EQ((std::vector<std::string>{"beep.obj", "x.lib"}), dir.list());
+    }
   }
 }
 

@@ -45,6 +45,8 @@ TEST(QuorAppend, ModuleOfEachKindOfObject) {
        "S\nC 40\nD 8\nPC a 1\nE\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"CR LF object", "PC a 1\r\nEC 3\r\n:00000001FF\r\n", "S\nC 3\nD 0\nPC a 1\nE\n",
        "Append function\n > CODE  a 1\nAppend end\n\n"},
+      {"E lines and blank lines after the end record are taken", "PC a 1\n:00000001FF\n\nED 8\n",
+       "S\nC 1\nD 8\nPC a 1\nE\n\n", "Append function\n > CODE  a 1\nAppend end\n\n"},
       {"values that do not read; an extent value follows the first field",
        "PC a\nPD b zz\nEC\nEDx 5\nother line\n:00000001FF\n",
        "S\nC 0\nD 5\nPC a\nPD b zz\nother line\nE\n",
@@ -69,6 +71,7 @@ TEST(QuorAppend, ObjectThatWouldBreakTheLibraryIsRefused) {
   const std::string NO_END = "エンドレコードがありません [x.obj]!!!\n";
   const std::string NAMELESS = "関数名のない関数行があります [x.obj]!!!\n";
   const std::string NOT_TEXT = "テキストファイルではありません [x.obj]!!!\n";
+  const std::string AFTER_END = "エンドレコードの後ろに行があります [x.obj]!!!\n";
   const struct Case {
     const char* what;
     std::string object;
@@ -76,6 +79,11 @@ TEST(QuorAppend, ObjectThatWouldBreakTheLibraryIsRefused) {
   } cases[] = {
       {"a line that begins with S", "PC main 0\nSYMBOLS 1\n:00000001FF\n", S_LINE},
       {"a lone S after the end record", "PC main 0\n:00000001FF\nS\n", S_LINE},
+      // A delete finds a function line after the end record, outside every
+      // module, and removes the module before it.
+      {"a function line after the end record", "PC main 0\n:00000001FF\nPC other 0\n", AFTER_END},
+      {"two end records", "PC main 0\n:00000001FF\n:00000001FF\n", AFTER_END},
+      {"a record after the end record", "PC main 0\n:00000001FF\n:0100000000\n", AFTER_END},
       {"no end record", "PC main 0\n:0100000000\n", NO_END},
       {"end record in lower case", "PC main 0\n:00000001ff\n", NO_END},
       {"cut off inside the end record", "PC main 0\n:0000000", NO_END},
