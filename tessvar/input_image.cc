@@ -1,27 +1,10 @@
 #include "input_image.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 
 #include "numbers.h"
 
 namespace tessvar {
-namespace {
-
-// A name that says Intel HEX or S-records.
-bool named_as_text(std::string_view path) {
-  for (std::string_view ext : {".hex", ".ihex", ".mot", ".srec", ".s19", ".s28", ".s37"}) {
-    if (path.size() < ext.size()) continue;
-    std::string_view tail = path.substr(path.size() - ext.size());
-    if (std::equal(tail.begin(), tail.end(), ext.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool input_image::load(messenger& m, bool lenient) {
   const bool from_stdin = spec_.path == "-";
@@ -43,7 +26,7 @@ bool input_image::load(messenger& m, bool lenient) {
   // app.hex@0x08000000 would load the text's characters as bytes: a user
   // who meant to move the image gets a wrong one, so name and content that
   // both say text are refused.
-  if (named_as_text(spec_.path)) {
+  if (spec_.named_as_text) {
     const convert::format_kind form = record_source::detect(in_);
     if (form != convert::FMT_NONE) {
       m.error(

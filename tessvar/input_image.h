@@ -58,6 +58,7 @@ struct input_spec {
   std::string path;  // "-": standard input
   bool binary = false;
   uint32_t load = 0;
+  bool named_as_text = false;  // binary by its @ADDRESS, but named .hex, .s19, ...
 };
 
 // Where the bytes of a read go: address of the first, bytes, count.

@@ -40,6 +40,34 @@ bool ends_with_ci(std::string_view text, std::string_view tail) {
                     });
 }
 
+// The forms that file names say, by their ending (any case).
+struct suffix {
+  std::string_view ext;
+  convert::format_kind form;
+  int srec_type;  // S1, S2 or S3 that the name fixes; 0: any
+};
+constexpr suffix SUFFIXES[] = {
+    {".hex", convert::FMT_IHEX, 0}, {".ihex", convert::FMT_IHEX, 0},
+    {".mot", convert::FMT_SREC, 0}, {".srec", convert::FMT_SREC, 0},
+    {".s19", convert::FMT_SREC, 1}, {".s28", convert::FMT_SREC, 2},
+    {".s37", convert::FMT_SREC, 3}, {".bin", convert::FMT_BINARY, 0},
+};
+
+// The row of the name's ending; null for a name that says no form.
+const suffix* suffix_of(std::string_view name) {
+  for (const suffix& s : SUFFIXES)
+    if (ends_with_ci(name, s.ext)) return &s;
+  return nullptr;
+}
+
+// The output form and S-record type an output name implies.
+void form_of_name(const std::string& name, build_config* c) {
+  if (const suffix* s = suffix_of(name)) {
+    c->form = s->form;
+    c->shape.srec_type = s->srec_type;
+  }
+}
+
 // "FILE@ADDRESS" is binary loaded there; a .bin name without one, binary at
 // 0; "-" standard input; anything else a text image.
 input_spec input_of(const std::string& arg) {
@@ -50,10 +78,13 @@ input_spec input_of(const std::string& arg) {
       spec.path = arg.substr(0, at);
       spec.binary = true;
       spec.load = *load;
+      const suffix* named = suffix_of(spec.path);
+      spec.named_as_text = named != nullptr && named->form != convert::FMT_BINARY;
       return spec;
     }
   }
-  spec.binary = arg != "-" && ends_with_ci(arg, ".bin");
+  const suffix* named = suffix_of(arg);
+  spec.binary = arg != "-" && named != nullptr && named->form == convert::FMT_BINARY;
   return spec;
 }
 
@@ -182,27 +213,6 @@ int diff_command(const std::vector<std::string>& args, messenger& m) {
   if (!only_one_stdin(files, m)) return USAGE;
   if (!stdout_is_no_input(files, m)) return USAGE;  // diff: 2 is an error
   return run_diff(files[0], files[1], all, m);
-}
-
-// The output form and S-record type an output name implies.
-void form_of_name(const std::string& name, build_config* c) {
-  struct suffix {
-    std::string_view ext;
-    convert::format_kind form;
-    int srec_type;
-  };
-  static constexpr suffix SUFFIXES[] = {
-      {".hex", convert::FMT_IHEX, 0}, {".ihex", convert::FMT_IHEX, 0},
-      {".mot", convert::FMT_SREC, 0}, {".srec", convert::FMT_SREC, 0},
-      {".s19", convert::FMT_SREC, 1}, {".s28", convert::FMT_SREC, 2},
-      {".s37", convert::FMT_SREC, 3}, {".bin", convert::FMT_BINARY, 0},
-  };
-  for (const suffix& s : SUFFIXES)
-    if (ends_with_ci(name, s.ext)) {
-      c->form = s.form;
-      c->shape.srec_type = s.srec_type;
-      return;
-    }
 }
 
 // The options of build, each a row: its name and what it does with its
