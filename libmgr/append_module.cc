@@ -18,8 +18,6 @@
 namespace libmgr {
 namespace {
 
-constexpr char END_OF_TEXT = 0x1A;
-
 // The hexadecimal value after the first field of the line.
 void note_extent_line(module_extent& extent, int section, std::string_view line) {
   size_t end = 0;
@@ -139,7 +137,7 @@ void copy_library_text(platform::in_file& library, platform::out_file& out) {
     if (n == 0) break;
     if (first) keep_own_mark(block, out);
     first = false;
-    const void* eot = std::memchr(block.data(), END_OF_TEXT, n);
+    const void* eot = std::memchr(block.data(), platform::END_OF_TEXT, n);
     size_t keep = eot ? static_cast<size_t>(static_cast<const char*>(eot) - block.data()) : n;
     out.put_raw(block.data(), keep);
     for (size_t i = keep; i-- > 0;) {

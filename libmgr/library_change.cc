@@ -7,7 +7,7 @@ namespace libmgr {
 
 namespace {
 
-constexpr char END_OF_TEXT = 0x1A;
+using platform::END_OF_TEXT;
 
 // What in the library's bytes a change would lose, as the fault's kind, or
 // NONE. A change writes what it read, and every reader stops at a 0x1A

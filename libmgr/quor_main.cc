@@ -46,25 +46,33 @@ using operation = fault (*)(key_table& names, const std::string& library_path,
 struct option_form {
   std::string_view prefix;  // the option is the prefix, then the argument
   operation run;
+  bool names_a_file;  // the argument is an object file (not a function name)
 };
 
 // Looked at in this order: the first prefix that fits is the option's.
 constexpr option_form OPTION_FORMS[] = {
-    {"-+", update_module},
-    {"+", append_module},
-    {"-", delete_typed_module},
+    {"-+", update_module, true},
+    {"+", append_module, true},
+    {"-", delete_typed_module, false},
 };
+
+// The form of an option; null when none fits.
+const option_form* form_of(std::string_view option) {
+  for (const option_form& form : OPTION_FORMS)
+    if (option.starts_with(form.prefix)) return &form;
+  return nullptr;
+}
 
 // The operation of one option; false when no form fits (usage shown).
 bool run_option(key_table& names, const std::string& library_path, std::string_view option,
                 fault* result) {
-  for (const option_form& form : OPTION_FORMS) {
-    if (!option.starts_with(form.prefix)) continue;
-    *result = form.run(names, library_path, std::string(option.substr(form.prefix.size())));
-    return true;
+  const option_form* form = form_of(option);
+  if (form == nullptr) {
+    show_usage();
+    return false;
   }
-  show_usage();
-  return false;
+  *result = form->run(names, library_path, std::string(option.substr(form->prefix.size())));
+  return true;
 }
 
 // 0 when every option succeeded, 1 otherwise. The run holds the library's
@@ -121,14 +129,10 @@ bool standard_output_is_a_file_of(const std::vector<std::string>& args) {
   if (args.size() < 2) return false;
   if (platform::standard_output_is(args[1])) return true;
   for (size_t i = 2; i < args.size(); ++i) {
-    std::string_view option = args[i];
-    if (option.starts_with("-+"))
-      option.remove_prefix(2);
-    else if (option.starts_with("+"))
-      option.remove_prefix(1);
-    else
-      continue;  // a delete names a function, not a file
-    if (!option.empty() && platform::standard_output_is(std::string(option))) return true;
+    const option_form* form = form_of(args[i]);
+    if (form == nullptr || !form->names_a_file) continue;  // a delete names a function
+    const std::string file = args[i].substr(form->prefix.size());
+    if (!file.empty() && platform::standard_output_is(file)) return true;
   }
   return false;
 }

@@ -7,7 +7,6 @@ namespace platform {
 namespace {
 constexpr size_t BLOCK = 256 * 1024;
 constexpr size_t PAD = 16;  // the line scan reads whole 16-byte groups
-constexpr char END_OF_TEXT = 0x1A;
 
 }  // namespace
 

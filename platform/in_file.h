@@ -20,6 +20,9 @@
 
 namespace platform {
 
+// The byte that ends a text (DOS and CP/M editors pad past it).
+inline constexpr char END_OF_TEXT = 0x1A;
+
 class in_file {
  public:
   static constexpr size_t NO_LIMIT = SIZE_MAX;
